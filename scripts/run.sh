@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the application and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/bootstrap.sh
+bash scripts/build.sh release >/dev/null
+exec ./build/bin/Tarvik_Flow "$@"

@@ -1,0 +1,99 @@
+#include "manual_scheduler.h"
+
+#include <QTest>
+
+// A capturing lambda must not be a coroutine: its captures die with the
+// temporary while the coroutine is suspended.
+static QCoro::Task<> sleepThenSet(Scheduler &s, int ms, bool *flag)
+{
+    co_await s.sleep(ms);
+    *flag = true;
+}
+
+class TestScheduler : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void manualClockRunsInTimeOrder()
+    {
+        ManualScheduler s;
+        QList<int> order;
+        s.callLater(30, nullptr, [&] { order << 30; });
+        s.callLater(10, nullptr, [&] { order << 10; s.callLater(5, nullptr, [&] { order << 15; }); });
+        s.callLater(10, nullptr, [&] { order << 11; });
+        s.advance(29);
+        QCOMPARE(order, (QList<int>{10, 11, 15}));
+        QCOMPARE(s.nowMs(), 29);
+        s.advance(1);
+        QCOMPARE(order, (QList<int>{10, 11, 15, 30}));
+    }
+
+    void cancelledAndOrphanedCallsNeverRun()
+    {
+        ManualScheduler s;
+        int runs = 0;
+        auto id = s.callLater(5, nullptr, [&] { ++runs; });
+        s.cancel(id);
+        auto *context = new QObject;
+        s.callLater(5, context, [&] { ++runs; });
+        delete context;
+        s.advance(10);
+        QCOMPARE(runs, 0);
+    }
+
+    void periodicTimerCanStopFromItsCallback()
+    {
+        ManualScheduler s;
+        PeriodicTimer timer(s);
+        int ticks = 0;
+        timer.start(250, [&] {
+            if (++ticks == 3)
+                timer.stop();
+        });
+        s.advance(2000);
+        QCOMPARE(ticks, 3);
+        QVERIFY(!timer.isActive());
+    }
+
+    void periodicTimerStopsWithItsOwner()
+    {
+        ManualScheduler s;
+        int ticks = 0;
+        {
+            PeriodicTimer timer(s);
+            timer.start(100, [&] { ++ticks; });
+            s.advance(250);
+        }
+        s.advance(1000);
+        QCOMPARE(ticks, 2);
+        QCOMPARE(s.pendingCount(), 0);
+    }
+
+    void coroutineSleepResumesOnTheManualClock()
+    {
+        ManualScheduler s;
+        bool woke = false;
+        auto task = sleepThenSet(s, 100, &woke);
+        s.advance(99);
+        QVERIFY(!woke);
+        s.advance(1);
+        QVERIFY(woke);
+    }
+
+    void qtSchedulerRunsOnTheEventLoop()
+    {
+        QtScheduler s;
+        bool ran = false;
+        s.callLater(1, nullptr, [&] { ran = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ran, 2000);
+        bool cancelled = true;
+        auto id = s.callLater(1, nullptr, [&] { cancelled = false; });
+        s.cancel(id);
+        QTest::qWait(20);
+        QVERIFY(cancelled);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScheduler)
+#include "tst_scheduler.moc"

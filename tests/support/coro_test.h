@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+// Starts a coroutine and keeps its result for the test to read once it is done.
+template<typename T>
+class CoroResult
+{
+public:
+    explicit CoroResult(QCoro::Task<T> &&task)
+    {
+        m_task = run(std::move(task));
+    }
+    bool done() const { return m_value.has_value(); }
+    const T &value() const { return *m_value; }
+
+private:
+    QCoro::Task<> run(QCoro::Task<T> task)
+    {
+        m_value = co_await std::move(task);
+    }
+    std::optional<T> m_value;
+    QCoro::Task<> m_task;
+};
+
+// Spins the real event loop until pred() holds or timeoutMs of wall time pass.
+// For tests over real I/O; tests on the manual clock use ManualScheduler.
+template<typename Pred>
+bool spinUntil(Pred pred, int timeoutMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
