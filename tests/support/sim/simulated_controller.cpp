@@ -1,0 +1,215 @@
+#include "simulated_controller.h"
+
+namespace sim {
+
+namespace {
+// Addresses and commands as they stand on the wire.
+constexpr int kBootloader = 0;
+constexpr int kApplication = 1;
+constexpr int kPc = 6;
+constexpr int kReset = 0;
+constexpr int kSystemInfo = 1;
+constexpr int kParamById = 2;
+constexpr int kReadEep = 3;
+constexpr int kWriteEep = 4;
+constexpr int kMenuControl = 7;
+constexpr int kPcConnect = 11;
+
+void put16(QByteArray &out, int v)
+{
+    out.append(char((v >> 8) & 0xFF));
+    out.append(char(v & 0xFF));
+}
+
+int u16(const QByteArray &b, int at) { return (uint8_t(b.at(at)) << 8) | uint8_t(b.at(at + 1)); }
+int s16(const QByteArray &b, int at) { return int16_t(uint16_t(u16(b, at))); }
+} // namespace
+
+SimulatedController::SimulatedController(Identity identity, QList<Param> params)
+    : m_identity(std::move(identity))
+{
+    for (const Param &p : params)
+        m_params.insert(p.id, p);
+}
+
+void SimulatedController::setResetPayloads(QByteArray toBootloader, QByteArray factoryReset)
+{
+    m_resetToBootloader = std::move(toBootloader);
+    m_factoryReset = std::move(factoryReset);
+}
+
+void SimulatedController::setStatus(int tailGain, int attitudeGain, int bank)
+{
+    m_tailGain = tailGain;
+    m_attitudeGain = attitudeGain;
+    m_bank = bank;
+}
+
+QByteArray SimulatedController::reply(int from, int cmd, const QByteArray &payload)
+{
+    const bool corrupt = corruptReplies > 0;
+    if (corrupt)
+        --corruptReplies;
+    return encode(kPc, from, cmd, payload, true, corrupt);
+}
+
+QList<QByteArray> SimulatedController::handle(const Frame &frame)
+{
+    if (frame.from != kPc)
+        return {};
+    m_requestCounts[frame.cmd] += 1;
+    // The probe and the upload units come without a CRC; everything else has one.
+    const bool bare = frame.cmd == kSystemInfo && (frame.to == kBootloader || frame.body.isEmpty());
+    if (!bare && !frame.crcOk)
+        return {};
+    const QByteArray payload = bare ? frame.body : frame.payload();
+
+    QList<QByteArray> out = frame.to == kBootloader ? bootloader(frame, payload) : application(frame, payload);
+    if (!out.isEmpty() && dropReplies > 0) {
+        --dropReplies;
+        return {};
+    }
+    return out;
+}
+
+QList<QByteArray> SimulatedController::application(const Frame &frame, const QByteArray &payload)
+{
+    if (frame.to != kApplication || m_mode != Mode::Application)
+        return {};
+    switch (frame.cmd) {
+    case kSystemInfo:
+        if (payload.isEmpty())
+            return {reply(kApplication, kSystemInfo, probeReply())};
+        if (payload.size() == 1 && uint8_t(payload.at(0)) == 9) {
+            QByteArray type;
+            put16(type, m_identity.appType & 0xFF);
+            return {reply(kApplication, kSystemInfo, type)};
+        }
+        return {};
+    case kParamById:
+        if (payload.size() != 3)
+            return {};
+        return {reply(kApplication, kParamById, records(u16(payload, 0), uint8_t(payload.at(2))))};
+    case kWriteEep: {
+        if (payload.size() != 5 || uint8_t(payload.at(0)) != 0x81)
+            return {reply(kApplication, kWriteEep, QByteArray(1, char(2)))};
+        auto it = m_params.find(u16(payload, 1));
+        const int value = s16(payload, 3);
+        const bool ok = it != m_params.end() && value >= it->min && value <= it->max;
+        if (ok)
+            it->value = value;
+        return {reply(kApplication, kWriteEep, QByteArray(1, char(ok ? 0 : 1)))};
+    }
+    case kMenuControl: {
+        const QByteArray answer = menuControl(payload);
+        return answer.isNull() ? QList<QByteArray>{} : QList<QByteArray>{reply(kApplication, kMenuControl, answer)};
+    }
+    case kPcConnect:
+        return {reply(kApplication, kPcConnect, QByteArray(3, char(0)))};
+    case kReset:
+        if (payload == m_factoryReset && !m_factoryReset.isEmpty()) {
+            ++m_factoryResets;
+            for (Param &p : m_params)
+                p.value = p.def;
+            return {};
+        }
+        if (payload == m_resetToBootloader && !m_resetToBootloader.isEmpty()) {
+            m_mode = Mode::Bootloader;
+            m_uploaded.clear();
+            m_uploadUnits = 0;
+            return {reply(kApplication, kReset, QByteArray(1, char(0)))};
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QList<QByteArray> SimulatedController::bootloader(const Frame &frame, const QByteArray &payload)
+{
+    if (m_mode != Mode::Bootloader)
+        return {};
+    switch (frame.cmd) {
+    case kReadEep: { // probe fallback
+        QByteArray info(4, char(0));
+        info[2] = char((m_identity.hardware & 0x0F) << 4);
+        info.append(m_identity.serial.left(12));
+        return {reply(kBootloader, kReadEep, info)};
+    }
+    case kParamById: // hardware check before an upload
+        return {reply(kBootloader, kParamById, QByteArray(1, char((m_identity.hardware & 0x0F) << 4)))};
+    case kSystemInfo:
+        m_uploaded.append(payload);
+        ++m_uploadUnits;
+        return {reply(kBootloader, kSystemInfo, QByteArray(1, char(0)))};
+    default:
+        return {};
+    }
+}
+
+QByteArray SimulatedController::probeReply() const
+{
+    QByteArray p;
+    put16(p, m_identity.dataMajor);
+    put16(p, m_identity.dataMinor);
+    put16(p, m_identity.fwMajor);
+    put16(p, m_identity.fwMinor);
+    put16(p, m_identity.fwPatch);
+    put16(p, (m_identity.hardware & 0x0FFF) << 4);
+    p.append(m_identity.serial.left(12));
+    put16(p, m_identity.connectCode);
+    return p;
+}
+
+QByteArray SimulatedController::records(int firstId, int count) const
+{
+    QByteArray out;
+    for (auto it = m_params.lowerBound(firstId); it != m_params.end() && count > 0; ++it, --count) {
+        put16(out, it->id);
+        put16(out, it->min);
+        put16(out, it->max);
+        put16(out, it->def);
+        put16(out, it->value);
+    }
+    return out;
+}
+
+QByteArray SimulatedController::menuControl(const QByteArray &payload)
+{
+    if (payload.isEmpty())
+        return {};
+    const int sub = uint8_t(payload.at(0));
+    const auto key = [&] { return (uint8_t(payload.at(1)) << 8) | uint8_t(payload.at(2)); };
+    switch (sub) {
+    case 0: // enter a menu point
+        if (payload.size() < 3)
+            return QByteArray(1, char(1));
+        m_menuType = uint8_t(payload.at(1));
+        m_menuPoint = uint8_t(payload.at(2));
+        return QByteArray(1, char(0));
+    case 1: { // status, the keep-alive
+        if (m_menuType != 0)
+            return QByteArray(1, char(0x21)) + m_liveData;
+        QByteArray s(1, char(0x20));
+        put16(s, m_tailGain);
+        put16(s, m_attitudeGain);
+        s.append(char(m_bank));
+        return s;
+    }
+    case 2: // stick control
+        return QByteArray(1, char(payload.size() == 4 ? 0 : 1));
+    case 3: // read the value of a menu point
+        if (payload.size() < 3)
+            return QByteArray(1, char(0xFF));
+        return QByteArray(1, char(m_menuValues.value(key(), 0)));
+    case 4: // set the value of a menu point
+        if (payload.size() < 4)
+            return QByteArray(1, char(1));
+        m_menuValues.insert(key(), uint8_t(payload.at(3)));
+        return QByteArray(1, char(0));
+    default:
+        return QByteArray(1, char(1));
+    }
+}
+
+} // namespace sim

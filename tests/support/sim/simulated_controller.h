@@ -1,0 +1,87 @@
+#pragma once
+
+// A VNPLUS controller as the application meets it on the wire: it answers the
+// probe, the application type, grouped parameter reads, writes, keep-alive and
+// menu status, menu control with live data, factory reset, the restart into
+// the bootloader and the firmware upload. It works on whole frames; the pty
+// driver (pty_simulator.h) carries its bytes and adds the line's timing.
+
+#include "sim_framing.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+
+namespace sim {
+
+struct Param {
+    int id = 0;
+    int min = 0;
+    int max = 0;
+    int def = 0;
+    int value = 0;
+};
+
+struct Identity {
+    int hardware = 2; // VNPLUS
+    int fwMajor = 5, fwMinor = 9, fwPatch = 0;
+    int dataMajor = 2, dataMinor = 0;
+    QByteArray serial = QByteArray::fromHex("0102030405060708090A0B0C");
+    int connectCode = 0x1234;
+    int appType = 0x0007;
+};
+
+class SimulatedController
+{
+public:
+    enum class Mode { Application, Bootloader };
+
+    SimulatedController(Identity identity, QList<Param> params);
+
+    // Answers one decoded frame of the application; an empty list when the
+    // device stays silent.
+    QList<QByteArray> handle(const Frame &frame);
+
+    // The reset payloads are the application's choice; the test hands them in.
+    void setResetPayloads(QByteArray toBootloader, QByteArray factoryReset);
+    void setLiveData(QByteArray bytes) { m_liveData = std::move(bytes); }
+    void setStatus(int tailGain, int attitudeGain, int bank);
+    void setMode(Mode mode) { m_mode = mode; }
+
+    // Fault knobs that act on whole replies.
+    int dropReplies = 0;    // the next n replies are not sent
+    int corruptReplies = 0; // the next n replies carry a wrong CRC
+
+    Mode mode() const { return m_mode; }
+    const QMap<int, Param> &params() const { return m_params; }
+    QByteArray uploaded() const { return m_uploaded; }
+    int uploadUnits() const { return m_uploadUnits; }
+    int factoryResets() const { return m_factoryResets; }
+    int menuType() const { return m_menuType; }
+    int menuPoint() const { return m_menuPoint; }
+    QMap<int, int> requestCounts() const { return m_requestCounts; }
+
+private:
+    QByteArray reply(int from, int cmd, const QByteArray &payload);
+    QList<QByteArray> application(const Frame &frame, const QByteArray &payload);
+    QList<QByteArray> bootloader(const Frame &frame, const QByteArray &payload);
+    QByteArray probeReply() const;
+    QByteArray records(int firstId, int count) const;
+    QByteArray menuControl(const QByteArray &payload);
+
+    Identity m_identity;
+    QMap<int, Param> m_params;
+    Mode m_mode = Mode::Application;
+    QByteArray m_resetToBootloader;
+    QByteArray m_factoryReset;
+    QByteArray m_liveData = QByteArray::fromHex("0000");
+    int m_tailGain = 0, m_attitudeGain = 0, m_bank = 0;
+    int m_menuType = 0, m_menuPoint = 0;
+    QMap<int, int> m_menuValues;
+    QByteArray m_uploaded;
+    int m_uploadUnits = 0;
+    int m_factoryResets = 0;
+    QMap<int, int> m_requestCounts;
+};
+
+} // namespace sim
