@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+// A complete visual theme: the colour roles that painted views and pages use,
+// the measures of the controls, and from them a QPalette and an application
+// style sheet for the standard widgets.
+struct ThemeData {
+    bool dark = false;
+
+    // Colour scheme generated from the primary colour.
+    QColor primary;
+    QColor onPrimary;
+    QColor secondary;
+    QColor primaryContainer;
+    QColor error;
+    QColor surface;
+    QColor onSurface;
+    QColor background;
+    QColor onBackground;
+
+    QColor bodyText;
+    QColor appBarBackground;
+    QColor appBarForeground;
+    bool appBarTitleSemiBold = false;
+    // The page background.
+    QColor scaffoldBackground;
+    QColor divider;
+    QColor inputFill;
+    QColor inputOutline;
+    QColor inputFocusedOutline;
+    QColor filledButtonDisabled;
+    QColor outlinedButtonText;
+    QColor outlinedButtonOutline;
+    QColor switchThumbOff;
+    QColor switchTrackOff;
+    QColor switchTrackOn;
+    QColor checkboxFillOff;
+    QColor checkboxOutlineOff;
+    QColor checkMark;
+    QColor radioOff;
+    QColor progressTrack;
+    QColor chipBackground;
+    QColor chipLabel;
+    QColor icon;
+    QColor listRow;
+
+    int controlRadius = 12; // buttons, text fields, chips
+    int checkboxRadius = 4;
+    int dividerThickness = 1;
+    qreal focusedOutlineWidth = 1.6;
+    int iconSize = 22;
+
+    QPalette palette() const;
+    // The style sheet for the standard widgets; the root sets it on the
+    // application together with palette().
+    QString styleSheet() const;
+};
+
+ThemeData buildLightTheme();
+ThemeData buildDarkTheme();

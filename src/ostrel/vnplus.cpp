@@ -1,0 +1,11 @@
+#include "ostrel/vnplus.h"
+
+#include "ostrel/vnplus_data.h"
+
+VnPlus::VnPlus(const QVVersion &firmware, const QString &dataVersion, const QString &serial,
+               int connectCode, InterfaceManager *interfaceManager, Scheduler *scheduler, QObject *parent)
+    : QvDevice(Hardware::VNPLUS, firmware, dataVersion, serial, connectCode, interfaceManager,
+               scheduler, parent)
+{
+    applyFirmwareWindow(&VnPlusData::createDefaultDataItems, OutsideWindow::classify);
+}
