@@ -202,7 +202,10 @@ public:
     // --- Keep-alive state -------------------------------------------------------
 
     std::unique_ptr<PeriodicTimer> pingTimer;
-    bool pingPaused = false;
+    // Operations that hold the keep-alive paused; counted, so that one ending
+    // cannot resume it under another that still runs.
+    int pingPauseCount = 0;
+    bool pingPaused() const { return pingPauseCount > 0; }
     int pingFailures = 0;
     PingFunction pingFunction = PingFunction::none;
     std::function<void()> onDeviceLost;
