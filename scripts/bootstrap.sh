@@ -12,7 +12,7 @@ packages=(
   libserialport0 libserialport-dev
   libbenchmark-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
-  util-linux
+  util-linux xvfb xauth
   fonts-dejavu-core
 )
 
