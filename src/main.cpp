@@ -1,11 +1,19 @@
+#include "app/app.h"
+#include "app/desktop_platform.h"
+#include "app/widgets/icons.h"
 #include "app_entry.h"
 
-#include <QLabel>
+#include <QIcon>
 #include <QWidget>
 
 extern "C" __attribute__((visibility("default"))) QWidget *tarvik_app_start(QWidget *window, const char *appVersion)
 {
-    auto *label = new QLabel(QStringLiteral("Tarvik Flow %1").arg(QString::fromUtf8(appVersion)), window);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    auto platform = std::make_shared<DesktopPlatform>(window, QString::fromUtf8(appVersion));
+    const PlatformServices services = platform->services();
+    auto *root = new MyApp(services, AppConfig::fromBuild(), window, platform);
+    window->setWindowIcon(QIcon(assetPath(QStringLiteral("tarvik_logo/app_icon.png"))));
+    window->setMinimumSize(720, 560);
+    window->resize(1100, 780);
+    root->start();
+    return root;
 }

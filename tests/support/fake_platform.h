@@ -87,3 +87,17 @@ public:
 private:
     QString m_version;
 };
+
+// The services a link manager runs on in tests: everything faked, nothing
+// for URLs, files or the version.
+inline PlatformServices fakeLinkServices(Scheduler &scheduler, PreferencesStore &preferences,
+                                         CredentialStore &credentials, SerialPlatform &serial, BlePlatform &ble)
+{
+    PlatformServices services;
+    services.scheduler = &scheduler;
+    services.preferences = &preferences;
+    services.credentials = &credentials;
+    services.serial = &serial;
+    services.ble = &ble;
+    return services;
+}

@@ -24,11 +24,7 @@ public:
 
     FakeQvDevice()
     {
-        services.scheduler = &scheduler;
-        services.preferences = &preferences;
-        services.credentials = &credentials;
-        services.serial = &link;
-        services.ble = &ble;
+        services = fakeLinkServices(scheduler, preferences, credentials, link, ble);
         link.open();
         im = std::make_unique<InterfaceManager>(settings, services);
         im->init();

@@ -14,11 +14,7 @@
 struct LinkRig {
     LinkRig()
     {
-        services.scheduler = &scheduler;
-        services.preferences = &preferences;
-        services.credentials = &credentials;
-        services.serial = &serial;
-        services.ble = &ble;
+        services = fakeLinkServices(scheduler, preferences, credentials, serial, ble);
         manager = std::make_unique<InterfaceManager>(settings, services);
         manager->init();
     }

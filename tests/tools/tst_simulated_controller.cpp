@@ -1,7 +1,9 @@
 // The simulated controller is the yardstick of the end-to-end tests, so its
 // framing is checked here against worked frames of the wire format.
 
+#include "ostrel/qvdevice_ops.h"
 #include "sim/simulated_controller.h"
+#include "sim/vnplus_fixture.h"
 
 #include <QTest>
 
@@ -102,6 +104,69 @@ private Q_SLOTS:
         const auto frames = d.feed(c.handle(request(1, 11, QByteArray::fromHex("000000"))).value(0));
         QCOMPARE(frames.size(), 1);
         QVERIFY(!frames.first().crcOk);
+    }
+
+    void faultPlanActsOnEachReplyInTurn_data()
+    {
+        QTest::addColumn<QByteArray>("plan");
+        QTest::addColumn<QByteArray>("outcomes"); // per reply: '-' none, 'c' bad CRC, '.' good
+        QTest::newRow("drop answer corrupt, then normal") << QByteArray("d.c") << QByteArray("-.c..");
+        QTest::newRow("empty plan") << QByteArray() << QByteArray(".....");
+        QTest::newRow("two misses, one answer, two misses") << QByteArray("dd.dd") << QByteArray("--.--.");
+    }
+    void faultPlanActsOnEachReplyInTurn()
+    {
+        QFETCH(QByteArray, plan);
+        QFETCH(QByteArray, outcomes);
+        auto c = vnplus();
+        c.faultPlan = plan;
+        QByteArray seen;
+        for (qsizetype i = 0; i < outcomes.size(); ++i) {
+            const QList<QByteArray> replies = c.handle(request(1, 7, QByteArray::fromHex("01")));
+            if (replies.isEmpty()) {
+                seen += '-';
+                continue;
+            }
+            Decoder d;
+            const auto frames = d.feed(replies.first());
+            QCOMPARE(frames.size(), 1);
+            seen += frames.first().crcOk ? '.' : 'c';
+        }
+        QCOMPARE(seen, outcomes);
+        QCOMPARE(c.requestCounts().value(wire::kMenuControl), outcomes.size());
+    }
+
+    void requestsWithoutAReplyLeaveThePlanAlone()
+    {
+        auto c = vnplus();
+        c.faultPlan = "d";
+        QVERIFY(c.handle(request(0, 3, {})).isEmpty()); // the bootloader is not running
+        QVERIFY(c.handle(request(1, 7, QByteArray::fromHex("01"))).isEmpty());
+        QVERIFY(!c.handle(request(1, 7, QByteArray::fromHex("01"))).isEmpty());
+    }
+
+    void aSilentDeviceHearsButDoesNothing()
+    {
+        auto c = vnplus();
+        c.hear(request(1, 4, QByteArray::fromHex("810460FFFB")));
+        QCOMPARE(c.requestCounts().value(wire::kWriteEep), 1);
+        QCOMPARE(c.params().value(1120).value, 5);
+    }
+
+    void theVnplusFixtureDiffersFromTheTable()
+    {
+        const QList<Param> params = vnplusDeviceParams();
+        QCOMPARE(params.size(), 196);
+        for (const Param &p : params) {
+            QVERIFY2(p.value != p.def, qPrintable(QString::number(p.id)));
+            QVERIFY2(p.value >= p.min && p.value <= p.max, qPrintable(QString::number(p.id)));
+        }
+        // The reset payloads are the device layer's.
+        auto c = vnplusController();
+        c.handle(request(1, 0, QvDeviceWire::factoryResetPayload()));
+        QCOMPARE(c.factoryResets(), 1);
+        QVERIFY(!c.handle(request(1, 0, QvDeviceWire::resetToBootloaderPayload())).isEmpty());
+        QCOMPARE(c.mode(), SimulatedController::Mode::Bootloader);
     }
 };
 

@@ -47,13 +47,15 @@ void PtySimulator::run()
         const QByteArray chunk(buf, n);
         if (echo)
             writeAll(buf, n);
-        if (silent)
-            continue;
         QList<QByteArray> replies;
         {
             std::lock_guard lock(m_mutex);
-            for (const Frame &f : m_decoder.feed(chunk))
-                replies += m_controller.handle(f);
+            for (const Frame &f : m_decoder.feed(chunk)) {
+                if (silent)
+                    m_controller.hear(f); // counted, so a test can tell what a dead device was sent
+                else
+                    replies += m_controller.handle(f);
+            }
         }
         for (const QByteArray &r : replies)
             send(r, m_rxDoneAt + std::chrono::microseconds(latencyUs.load()));
@@ -68,12 +70,13 @@ void PtySimulator::send(const QByteArray &bytes, Clock::time_point notBefore)
     for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
         const qsizetype len = std::min(pieceSize, bytes.size() - at);
         if (paced) {
-            // Hand the piece over a few bytes at a time, each when the line has sent the one before.
+            // Hand the piece over a few bytes at a time, each once the line
+            // has carried its last bit, as a UART delivers them.
             for (qsizetype k = 0; k < len; k += 8) {
-                std::this_thread::sleep_until(t);
                 const qsizetype step = std::min<qsizetype>(8, len - k);
-                writeAll(bytes.constData() + at + k, step);
                 t += kByteTime * step;
+                std::this_thread::sleep_until(t);
+                writeAll(bytes.constData() + at + k, step);
             }
         } else {
             std::this_thread::sleep_until(t);

@@ -37,7 +37,7 @@ public:
     std::atomic<int> latencyUs{0};
     std::atomic<int> splitReplies{1}; // each reply written in this many pieces
     std::atomic<bool> echo{false};    // the line echoes every received byte back
-    std::atomic<bool> silent{false};  // reads everything, answers nothing
+    std::atomic<bool> silent{false};  // hears everything, answers nothing
     std::atomic<bool> paced{false};   // 115200 baud, 10 bits a byte, both ways
 
     // Bytes seen in each direction, for wire-time figures.

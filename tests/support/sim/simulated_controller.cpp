@@ -3,17 +3,12 @@
 namespace sim {
 
 namespace {
-// Addresses and commands as they stand on the wire.
+using namespace wire;
+
+// Addresses as they stand on the wire.
 constexpr int kBootloader = 0;
 constexpr int kApplication = 1;
 constexpr int kPc = 6;
-constexpr int kReset = 0;
-constexpr int kSystemInfo = 1;
-constexpr int kParamById = 2;
-constexpr int kReadEep = 3;
-constexpr int kWriteEep = 4;
-constexpr int kMenuControl = 7;
-constexpr int kPcConnect = 11;
 
 void put16(QByteArray &out, int v)
 {
@@ -45,67 +40,88 @@ void SimulatedController::setStatus(int tailGain, int attitudeGain, int bank)
     m_bank = bank;
 }
 
-QByteArray SimulatedController::reply(int from, int cmd, const QByteArray &payload)
+SimulatedController::Fault SimulatedController::nextFault()
 {
-    const bool corrupt = corruptReplies > 0;
-    if (corrupt)
+    if (!faultPlan.isEmpty()) {
+        const char f = faultPlan.front();
+        faultPlan.remove(0, 1);
+        return f == 'd' ? Fault::Drop : f == 'c' ? Fault::Corrupt : Fault::None;
+    }
+    if (dropReplies > 0) {
+        --dropReplies;
+        return Fault::Drop;
+    }
+    if (corruptReplies > 0) {
         --corruptReplies;
-    return encode(kPc, from, cmd, payload, true, corrupt);
+        return Fault::Corrupt;
+    }
+    return Fault::None;
+}
+
+void SimulatedController::hear(const Frame &frame)
+{
+    if (frame.from == kPc)
+        m_requestCounts[frame.cmd] += 1;
 }
 
 QList<QByteArray> SimulatedController::handle(const Frame &frame)
 {
     if (frame.from != kPc)
         return {};
-    m_requestCounts[frame.cmd] += 1;
+    hear(frame);
     // The probe and the upload units come without a CRC; everything else has one.
     const bool bare = frame.cmd == kSystemInfo && (frame.to == kBootloader || frame.body.isEmpty());
     if (!bare && !frame.crcOk)
         return {};
     const QByteArray payload = bare ? frame.body : frame.payload();
 
-    QList<QByteArray> out = frame.to == kBootloader ? bootloader(frame, payload) : application(frame, payload);
-    if (!out.isEmpty() && dropReplies > 0) {
-        --dropReplies;
+    // A dropped reply still means the device did what it was asked.
+    const QList<Reply> replies = frame.to == kBootloader ? bootloader(frame, payload) : application(frame, payload);
+    if (replies.isEmpty())
         return {};
-    }
+    const Fault fault = nextFault();
+    if (fault == Fault::Drop)
+        return {};
+    QList<QByteArray> out;
+    for (const Reply &r : replies)
+        out.append(encode(kPc, r.from, r.cmd, r.payload, true, fault == Fault::Corrupt));
     return out;
 }
 
-QList<QByteArray> SimulatedController::application(const Frame &frame, const QByteArray &payload)
+QList<SimulatedController::Reply> SimulatedController::application(const Frame &frame, const QByteArray &payload)
 {
     if (frame.to != kApplication || m_mode != Mode::Application)
         return {};
     switch (frame.cmd) {
     case kSystemInfo:
         if (payload.isEmpty())
-            return {reply(kApplication, kSystemInfo, probeReply())};
+            return {Reply{kApplication, kSystemInfo, probeReply()}};
         if (payload.size() == 1 && uint8_t(payload.at(0)) == 9) {
             QByteArray type;
             put16(type, m_identity.appType & 0xFF);
-            return {reply(kApplication, kSystemInfo, type)};
+            return {Reply{kApplication, kSystemInfo, type}};
         }
         return {};
     case kParamById:
         if (payload.size() != 3)
             return {};
-        return {reply(kApplication, kParamById, records(u16(payload, 0), uint8_t(payload.at(2))))};
+        return {Reply{kApplication, kParamById, records(u16(payload, 0), uint8_t(payload.at(2)))}};
     case kWriteEep: {
         if (payload.size() != 5 || uint8_t(payload.at(0)) != 0x81)
-            return {reply(kApplication, kWriteEep, QByteArray(1, char(2)))};
+            return {Reply{kApplication, kWriteEep, QByteArray(1, char(2))}};
         auto it = m_params.find(u16(payload, 1));
         const int value = s16(payload, 3);
         const bool ok = it != m_params.end() && value >= it->min && value <= it->max;
         if (ok)
             it->value = value;
-        return {reply(kApplication, kWriteEep, QByteArray(1, char(ok ? 0 : 1)))};
+        return {Reply{kApplication, kWriteEep, QByteArray(1, char(ok ? 0 : 1))}};
     }
     case kMenuControl: {
         const QByteArray answer = menuControl(payload);
-        return answer.isNull() ? QList<QByteArray>{} : QList<QByteArray>{reply(kApplication, kMenuControl, answer)};
+        return answer.isNull() ? QList<Reply>{} : QList<Reply>{Reply{kApplication, kMenuControl, answer}};
     }
     case kPcConnect:
-        return {reply(kApplication, kPcConnect, QByteArray(3, char(0)))};
+        return {Reply{kApplication, kPcConnect, QByteArray(3, char(0))}};
     case kReset:
         if (payload == m_factoryReset && !m_factoryReset.isEmpty()) {
             ++m_factoryResets;
@@ -117,7 +133,7 @@ QList<QByteArray> SimulatedController::application(const Frame &frame, const QBy
             m_mode = Mode::Bootloader;
             m_uploaded.clear();
             m_uploadUnits = 0;
-            return {reply(kApplication, kReset, QByteArray(1, char(0)))};
+            return {Reply{kApplication, kReset, QByteArray(1, char(0))}};
         }
         return {};
     default:
@@ -125,7 +141,7 @@ QList<QByteArray> SimulatedController::application(const Frame &frame, const QBy
     }
 }
 
-QList<QByteArray> SimulatedController::bootloader(const Frame &frame, const QByteArray &payload)
+QList<SimulatedController::Reply> SimulatedController::bootloader(const Frame &frame, const QByteArray &payload)
 {
     if (m_mode != Mode::Bootloader)
         return {};
@@ -134,14 +150,14 @@ QList<QByteArray> SimulatedController::bootloader(const Frame &frame, const QByt
         QByteArray info(4, char(0));
         info[2] = char((m_identity.hardware & 0x0F) << 4);
         info.append(m_identity.serial.left(12));
-        return {reply(kBootloader, kReadEep, info)};
+        return {Reply{kBootloader, kReadEep, info}};
     }
     case kParamById: // hardware check before an upload
-        return {reply(kBootloader, kParamById, QByteArray(1, char((m_identity.hardware & 0x0F) << 4)))};
+        return {Reply{kBootloader, kParamById, QByteArray(1, char((m_identity.hardware & 0x0F) << 4))}};
     case kSystemInfo:
         m_uploaded.append(payload);
         ++m_uploadUnits;
-        return {reply(kBootloader, kSystemInfo, QByteArray(1, char(0)))};
+        return {Reply{kBootloader, kSystemInfo, QByteArray(1, char(0))}};
     default:
         return {};
     }

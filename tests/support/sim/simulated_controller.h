@@ -14,6 +14,17 @@
 
 namespace sim {
 
+// Commands as they stand on the wire.
+namespace wire {
+inline constexpr int kReset = 0;
+inline constexpr int kSystemInfo = 1;
+inline constexpr int kParamById = 2;
+inline constexpr int kReadEep = 3;
+inline constexpr int kWriteEep = 4;
+inline constexpr int kMenuControl = 7;
+inline constexpr int kPcConnect = 11;
+} // namespace wire
+
 struct Param {
     int id = 0;
     int min = 0;
@@ -41,8 +52,11 @@ public:
     // Answers one decoded frame of the application; an empty list when the
     // device stays silent.
     QList<QByteArray> handle(const Frame &frame);
+    // Counts a frame that arrives while the device is gone, without answering.
+    void hear(const Frame &frame);
 
-    // The reset payloads are the application's choice; the test hands them in.
+    // The reset payloads are the application's choice; the test hands them in
+    // (vnplus_fixture.h takes them from the device layer).
     void setResetPayloads(QByteArray toBootloader, QByteArray factoryReset);
     void setLiveData(QByteArray bytes) { m_liveData = std::move(bytes); }
     void setStatus(int tailGain, int attitudeGain, int bank);
@@ -51,6 +65,10 @@ public:
     // Fault knobs that act on whole replies.
     int dropReplies = 0;    // the next n replies are not sent
     int corruptReplies = 0; // the next n replies carry a wrong CRC
+    // One fault per coming reply, taken before the counters: '.' sends it,
+    // 'd' drops it, 'c' corrupts its CRC. Exact sequences such as
+    // miss-miss-answer-miss-miss need no timing from the test.
+    QByteArray faultPlan;
 
     Mode mode() const { return m_mode; }
     const QMap<int, Param> &params() const { return m_params; }
@@ -62,9 +80,15 @@ public:
     QMap<int, int> requestCounts() const { return m_requestCounts; }
 
 private:
-    QByteArray reply(int from, int cmd, const QByteArray &payload);
-    QList<QByteArray> application(const Frame &frame, const QByteArray &payload);
-    QList<QByteArray> bootloader(const Frame &frame, const QByteArray &payload);
+    enum class Fault { None, Drop, Corrupt };
+    struct Reply {
+        int from;
+        int cmd;
+        QByteArray payload;
+    };
+    Fault nextFault();
+    QList<Reply> application(const Frame &frame, const QByteArray &payload);
+    QList<Reply> bootloader(const Frame &frame, const QByteArray &payload);
     QByteArray probeReply() const;
     QByteArray records(int firstId, int count) const;
     QByteArray menuControl(const QByteArray &payload);

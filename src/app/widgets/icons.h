@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+
+// Absolute path of a file below the application's assets folder, e.g.
+// assetPath("tarvik_logo/Tarvik_flow_logo_small.png").
+QString assetPath(const QString &relative);
+
+// One of the shell's line icons (assets/icons/<name>.svg) drawn in color.
+QIcon shellIcon(const QString &name, const QColor &color, int size = 22);
+
+// An SVG or raster asset scaled to size, sharp on high-density screens.
+QPixmap assetPixmap(const QString &relative, QSize size, qreal devicePixelRatio = 1.0);
+
+struct ThemeData;
+// The theme in use for context (its ThemeController), the light theme when
+// there is none.
+const ThemeData &currentTheme(const QObject *context);
+
+// Runs redraw whenever the theme in use for context changes (no-op without a ThemeController).
+void onThemeChanged(QObject *context, const std::function<void()> &redraw);

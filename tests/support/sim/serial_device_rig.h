@@ -1,0 +1,112 @@
+#pragma once
+
+// The application's link and device layers on the real serial path (the real
+// libserialport on a pseudo-terminal), with a simulated controller on the
+// other end of the line. For the end-to-end tests and the connect benchmark;
+// works only inside tests/support/in_serial_namespace.sh (see pty_harness.h).
+
+#include "app/app_settings.h"
+#include "app/services/interface_manager.h"
+#include "app/services/serial_native.h"
+#include "fake_ble_platform.h"
+#include "fake_platform.h"
+#include "ostrel/qvdevice_manager.h"
+#include "platform/scheduler.h"
+#include "pty_harness.h"
+#include "pty_simulator.h"
+#include "vnplus_fixture.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <memory>
+
+namespace sim {
+
+// How a connect ended, as the user would see it.
+enum class ConnectOutcome {
+    Ready,       // model made, parameters loaded, keep-alive running
+    Bootloader,  // only the bootloader answered: device made, no load, no keep-alive
+    ProbeFailed, // connect said false; no device
+    LoadFailed,  // the device came and went again with the load's failure
+    Hung,        // none of these in time: a fault of its own
+};
+
+const char *outcomeName(ConnectOutcome outcome);
+
+class SerialDeviceRig
+{
+public:
+    explicit SerialDeviceRig(SimulatedController controller = vnplusController());
+    ~SerialDeviceRig();
+    SerialDeviceRig(const SerialDeviceRig &) = delete;
+    SerialDeviceRig &operator=(const SerialDeviceRig &) = delete;
+
+    // Opens the pty, starts the controller on it and opens the serial link;
+    // false with error() where no pty can stand in for a port.
+    bool open();
+    QString error() const { return m_error; }
+
+    // Connects the device manager and runs the event loop until the attempt
+    // ends (Hung after timeoutMs of wall time).
+    ConnectOutcome connectToReady(int timeoutMs = 5000);
+    // Of the last connectToReady: wall time from connect to the end of the
+    // parameter load; -1 when the load did not end.
+    qint64 lastLoadNs() const { return m_loadNs; }
+    // Called on every turn of connectToReady's loop, e.g. to pull the cable
+    // at a chosen point of the load.
+    std::function<void()> whileConnecting;
+
+    // Runs the event loop until pred() holds; false after timeoutMs.
+    template<typename Pred>
+    bool runUntil(Pred pred, int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!pred()) {
+            if (t.elapsed() > timeoutMs)
+                return false;
+            waitForEvents();
+        }
+        return true;
+    }
+    // Runs the event loop for ms of wall time.
+    void runFor(int ms);
+
+    // The controller's side hangs up, as when the cable is pulled.
+    void unplug();
+
+    QvDevice *device() const { return devices->device(); }
+    PtySimulator &line() { return *m_line; }
+    template<typename F>
+    auto withController(F &&f)
+    {
+        return m_line->withController(std::forward<F>(f));
+    }
+    // Requests of a command that reached the controller.
+    int requestsHeard(int cmd);
+
+    QtScheduler scheduler;
+    InMemoryPreferences preferences;
+    InMemoryCredentialStore credentials;
+    AppSettings settings{preferences, credentials};
+    std::unique_ptr<SerialNativeImpl> serial;
+    FakeBlePlatform ble{scheduler};
+    PlatformServices services;
+    std::unique_ptr<InterfaceManager> link;
+    std::unique_ptr<QVDeviceManager> devices;
+
+    QStringList statusMessages;
+    int devicesLost = 0;
+
+private:
+    void waitForEvents();
+
+    PtyHarness m_pty;
+    SimulatedController m_controller;
+    std::unique_ptr<PtySimulator> m_line;
+    QString m_error;
+    qint64 m_loadNs = -1;
+};
+
+} // namespace sim

@@ -1,0 +1,19 @@
+#pragma once
+
+// A VNPLUS controller whose table and reset payloads are the application's
+// own, so the end-to-end tests meet the device the application expects.
+
+#include "simulated_controller.h"
+
+namespace sim {
+
+// The production VNPLUS table with device-side values: every parameter one
+// step off its default, so a test can tell a value read from the device from
+// a default of the table.
+QList<Param> vnplusDeviceParams();
+
+// Identity of a supported VNPLUS (firmware 5.9.0), the table above and the
+// device layer's reset payloads.
+SimulatedController vnplusController();
+
+} // namespace sim
