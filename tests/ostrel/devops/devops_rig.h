@@ -24,11 +24,7 @@
 struct DevopsRig {
     DevopsRig()
     {
-        services.scheduler = &clock;
-        services.preferences = &preferences;
-        services.credentials = &credentials;
-        services.serial = &link;
-        services.ble = &ble;
+        services = fakeLinkServices(clock, preferences, credentials, link, ble);
         im = std::make_unique<InterfaceManager>(settings, services);
         im->init();
         im->onStatus = [this](const QString &m) { statuses << m; };
