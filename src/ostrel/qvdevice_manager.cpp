@@ -8,6 +8,8 @@
 #include "ostrel/vnplus.h"
 #include "ostrel/vnultra.h"
 
+#include <type_traits>
+
 namespace {
 
 constexpr qsizetype kBootloaderProbeSize = 16;
@@ -204,19 +206,19 @@ std::optional<ProbeInfo> QVDeviceManager::parseProbeInfoFixed(const QByteArray &
 
 std::unique_ptr<QvDevice> QVDeviceManager::makeDevice(const ProbeInfo &info) const
 {
+    const auto make = [&](auto model) -> std::unique_ptr<QvDevice> {
+        return std::make_unique<typename decltype(model)::type>(info.firmware, info.dataVersion, info.serial, info.connectCode,
+                                                                m_link, m_scheduler);
+    };
     switch (info.hardware) {
     case Hardware::VNPLUS:
-        return std::make_unique<VnPlus>(info.firmware, info.dataVersion, info.serial, info.connectCode,
-                                        m_link, m_scheduler);
+        return make(std::type_identity<VnPlus>{});
     case Hardware::LIRRA:
-        return std::make_unique<Lirra>(info.firmware, info.dataVersion, info.serial, info.connectCode,
-                                       m_link, m_scheduler);
+        return make(std::type_identity<Lirra>{});
     case Hardware::VNULTRA:
-        return std::make_unique<VnUltra>(info.firmware, info.dataVersion, info.serial, info.connectCode,
-                                         m_link, m_scheduler);
+        return make(std::type_identity<VnUltra>{});
     case Hardware::TK5110:
-        return std::make_unique<Tk5110>(info.firmware, info.dataVersion, info.serial, info.connectCode,
-                                        m_link, m_scheduler);
+        return make(std::type_identity<Tk5110>{});
     default:
         return std::make_unique<DummyDevice>(info.hardware, info.firmware, info.dataVersion, info.serial,
                                              info.connectCode, m_link, m_scheduler);
