@@ -37,7 +37,8 @@ class AppSettings : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString defaultPin = QStringLiteral("5806");
+    // The adapter's factory PIN, a setting of the build.
+    static inline const QString defaultPin = QStringLiteral(TARVIK_ADAPTER_FACTORY_PIN);
 
     AppSettings(PreferencesStore &preferences, CredentialStore &credentials,
                 QObject *parent = nullptr);
