@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "app/desktop_platform.h"
-#include "app/widgets/icons.h"
+#include "ostrel/widgets/icons.h"
 #include "app_entry.h"
 
 #include <QIcon>

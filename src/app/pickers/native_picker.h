@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/side_panel.h"
+#include "ostrel/widgets/side_panel.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "app/theme.h"
 #include "app/theme_colors.h"
 #include "app/widgets/connection_row.h"
-#include "app/widgets/icons.h"
+#include "ostrel/widgets/icons.h"
 #include "app/widgets/scroll_column.h"
 #include "l10n/localization.h"
 #include "ostrel/qvdevice.h"

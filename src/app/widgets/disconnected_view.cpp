@@ -2,9 +2,9 @@
 
 #include "app/widgets/busy_ring.h"
 #include "app/widgets/connection_row.h"
-#include "app/widgets/help_panel.h"
-#include "app/widgets/icons.h"
-#include "app/widgets/side_panel.h"
+#include "ostrel/widgets/help_panel.h"
+#include "ostrel/widgets/icons.h"
+#include "ostrel/widgets/side_panel.h"
 #include "l10n/localization.h"
 
 #include <QGraphicsOpacityEffect>

@@ -2,7 +2,7 @@
 
 #include "app/theme.h"
 #include "app/theme_colors.h"
-#include "app/widgets/icons.h"
+#include "ostrel/widgets/icons.h"
 #include "l10n/localization.h"
 #include "ostrel/qvdevice_manager.h"
 

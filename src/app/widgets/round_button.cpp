@@ -1,7 +1,7 @@
 #include "app/widgets/round_button.h"
 
 #include "app/theme_colors.h"
-#include "app/widgets/icons.h"
+#include "ostrel/widgets/icons.h"
 
 QPushButton *makeRoundButton(const QString &icon, const QString &accessibleName, int diameter, QWidget *parent)
 {

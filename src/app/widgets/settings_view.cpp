@@ -4,7 +4,7 @@
 #include "app/services/adapter_input.h"
 #include "app/services/interface_manager.h"
 #include "app/theme.h"
-#include "app/widgets/icons.h"
+#include "ostrel/widgets/icons.h"
 #include "app/widgets/scroll_column.h"
 #include "l10n/localization.h"
 

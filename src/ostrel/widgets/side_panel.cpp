@@ -1,4 +1,4 @@
-#include "app/widgets/side_panel.h"
+#include "ostrel/widgets/side_panel.h"
 
 #include "app/theme_colors.h"
 

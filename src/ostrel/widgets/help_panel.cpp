@@ -1,6 +1,6 @@
-#include "app/widgets/help_panel.h"
+#include "ostrel/widgets/help_panel.h"
 
-#include "app/widgets/icons.h"
+#include "ostrel/widgets/icons.h"
 #include "l10n/app_localizations.h"
 #include "platform/platform_services.h"
 

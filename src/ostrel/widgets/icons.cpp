@@ -1,4 +1,4 @@
-#include "app/widgets/icons.h"
+#include "ostrel/widgets/icons.h"
 
 #include "app/theme_controller.h"
 
