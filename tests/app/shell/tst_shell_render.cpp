@@ -1,5 +1,5 @@
 #include "app/widgets/connected_view.h"
-#include "app/widgets/side_panel.h"
+#include "ostrel/widgets/side_panel.h"
 #include "app/widgets/snack_bar.h"
 #include "recording_pages.h"
 #include "shell_fixture.h"
