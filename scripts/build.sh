@@ -12,4 +12,3 @@ case "$kind" in
 esac
 cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
-echo "$dir"

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
-bash scripts/build.sh release >/dev/null
+bash scripts/build.sh release
 exec ./build/bin/Tarvik_Flow "$@"

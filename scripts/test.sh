@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
-bash scripts/build.sh test >/dev/null
+bash scripts/build.sh test
 ctest --test-dir build-test --output-on-failure --parallel "$(nproc)" "$@"
