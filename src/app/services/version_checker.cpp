@@ -90,7 +90,8 @@ VersionChecker::VersionChecker(ManifestFetcher &fetcher, QUrl manifestUrl)
 
 QCoro::Task<std::optional<VersionInfo>> VersionChecker::checkForUpdates()
 {
-    if (!m_manifestUrl.isValid() || m_manifestUrl.isEmpty())
+    // The manifest decides what the user is offered to download: it comes over https or not at all.
+    if (!m_manifestUrl.isValid() || m_manifestUrl.scheme() != QLatin1String("https") || m_manifestUrl.host().isEmpty())
         co_return std::nullopt;
     const HttpReply reply = co_await m_fetcher.get(m_manifestUrl);
     if (reply.status != 200)

@@ -37,7 +37,7 @@ HomeDrawerContent::HomeDrawerContent(QVDeviceManager &manager, std::function<voi
     layout->addWidget(m_list, 1);
     connect(m_back, &QToolButton::clicked, this, [this] {
         // The drawer stays open and shows the sections again.
-        QMetaObject::invokeMethod(&m_manager, [this] { m_manager.backToMainMenu(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { m_manager.backToMainMenu(); }, Qt::QueuedConnection);
     });
     auto activate = [this](QListWidgetItem *item) { activateRow(m_list->row(item)); };
     connect(m_list, &QListWidget::itemClicked, this, activate);

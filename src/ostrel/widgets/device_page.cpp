@@ -21,7 +21,7 @@ PageParameter::PageParameter(QvDevice *device, int id, QObject *parent)
     , m_id(id)
 {
     if (const QVData *r = record())
-        m_shown = r->value();
+        m_shown = m_held = r->value();
 }
 
 QVData *PageParameter::record() const
@@ -79,13 +79,14 @@ QCoro::Task<> PageParameter::write(int value, quint64 generation)
     if (!self)
         co_return;
     if (saved) {
+        m_held = value;
         setShown(value);
         co_return;
     }
     // A later write still running settles the shown value itself.
     if (generation == m_generation) {
-        if (const QVData *r = record())
-            setShown(r->value());
+        const QVData *r = record();
+        setShown(r ? r->value() : m_held);
     }
     emit saveFailed(m_id);
 }

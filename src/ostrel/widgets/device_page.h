@@ -62,6 +62,8 @@ private:
     int m_shown = 0;
     // The latest write decides what a failure returns to.
     quint64 m_generation = 0;
+    // The value the device last held, for a failure once the record is gone.
+    int m_held = 0;
 };
 
 // How a parameter slider shows its value.

@@ -408,6 +408,30 @@ private slots:
         QvDevice::setSectionProvider(nullptr);
     }
 
+    void drawerGoneBeforeItsActionRuns_data()
+    {
+        QTest::addColumn<bool>("viaBackTile");
+        QTest::newRow("back tile") << true;
+        QTest::newRow("row") << false;
+    }
+    void drawerGoneBeforeItsActionRuns()
+    {
+        // Actions run after the click; a drawer deleted meanwhile takes its action with it.
+        QFETCH(bool, viaBackTile);
+        ShellFixture f;
+        f.devices().openSettings();
+        f.settle();
+        QCOMPARE(f.devices().paneMode(), LinkPaneMode::settings);
+        auto *drawer = new HomeDrawerContent(f.devices(), {}, &f.home());
+        if (viaBackTile)
+            drawer->backTile()->click();
+        else
+            drawer->activateRow(0);
+        delete drawer;
+        f.settle();
+        QCOMPARE(f.devices().paneMode(), LinkPaneMode::settings);
+    }
+
     // --- Window title ------------------------------------------------------------
 
     void windowTitleInBothLanguages_data()

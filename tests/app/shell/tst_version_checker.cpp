@@ -117,10 +117,20 @@ private slots:
         QCOMPARE(info.releaseLink().has_value(), usable);
     }
 
-    void noAddressNoRequest()
+    void noUsableAddressNoRequest_data()
     {
+        QTest::addColumn<QUrl>("address");
+        QTest::newRow("none") << QUrl();
+        QTest::newRow("http") << QUrl(QStringLiteral("http://example.test/tarvik.json"));
+        QTest::newRow("file") << QUrl(QStringLiteral("file:///tmp/tarvik.json"));
+        QTest::newRow("relative") << QUrl(QStringLiteral("tarvik.json"));
+    }
+    void noUsableAddressNoRequest()
+    {
+        QFETCH(QUrl, address);
         FakeManifestFetcher fetcher;
-        VersionChecker checker(fetcher, QUrl());
+        fetcher.replies = {ok("{\"latestVersion\":\"9.0.0\",\"releaseUrl_mac\":\"https://example.test/d\"}")};
+        VersionChecker checker(fetcher, address);
         CoroResult<std::optional<VersionInfo>> result(checker.checkForUpdates());
         QVERIFY(spinUntil([&] { return result.done(); }));
         QVERIFY(!result.value());

@@ -89,6 +89,8 @@ private slots:
     void resetWritesDefaultEvenWhenShown();
     void toggleReturnsOnRefusal();
     void pageGoneDuringWrite();
+    void failureWithoutRecordReturnsToHeldValue_data();
+    void failureWithoutRecordReturnsToHeldValue();
     void bankCount_data();
     void bankCount();
     void menuStatusReachesOnlyVisibleLivePage();
@@ -281,6 +283,34 @@ void TstParameterSave::pageGoneDuringWrite()
     rig->settle();
     QVERIFY(host.messages.isEmpty());
     QCOMPARE(rig->device->parameter(kGain)->value(), 40);
+}
+
+void TstParameterSave::failureWithoutRecordReturnsToHeldValue_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("deviceGoesDuringWrite");
+    QTest::addColumn<int>("held");
+    QTest::newRow("id the device lacks") << 4242 << false << 0;
+    QTest::newRow("device gone during the write") << kGain << true << 40;
+}
+
+void TstParameterSave::failureWithoutRecordReturnsToHeldValue()
+{
+    QFETCH(int, id);
+    QFETCH(bool, deviceGoesDuringWrite);
+    QFETCH(int, held);
+
+    rig->setAnswer(Answer::silent);
+    PageParameter parameter(rig->device.get(), id, nullptr);
+    QSignalSpy failed(&parameter, &PageParameter::saveFailed);
+    parameter.save(1);
+    if (deviceGoesDuringWrite) {
+        QVERIFY(rig->runUntil([&] { return rig->writes() == 1; }));
+        QCOMPARE(parameter.shown(), 1);
+        rig->device.reset();
+    }
+    QVERIFY(rig->runUntil([&] { return failed.count() == 1; }));
+    QCOMPARE(parameter.shown(), held);
 }
 
 void TstParameterSave::bankCount_data()
