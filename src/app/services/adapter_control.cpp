@@ -146,8 +146,11 @@ QCoro::Task<void> InterfaceManager::_runPinFlow()
     QPointer<InterfaceManager> self(this);
     _pinFlowActive = true;
     ++_pinFlowsStarted;
+    // The link that asked; once it is closed or replaced, a PIN typed for it
+    // is neither sent nor stored, and a cancel closes no other link.
+    const quint64 link = _linkGeneration;
     const QString prompt = localizations ? localizations->bannerInvalidPin() : QStringLiteral("Falsche/fehlende PIN");
-    while (isBLEConnected()) {
+    while (isBLEConnected() && link == _linkGeneration) {
         if (_pinAttempts >= kMaxPinPrompts) {
             co_await closeActiveTransports();
             if (!self)
@@ -161,10 +164,14 @@ QCoro::Task<void> InterfaceManager::_runPinFlow()
             co_await onBeforePinPrompt();
             if (!self)
                 co_return;
+            if (link != _linkGeneration)
+                break;
         }
         const std::optional<QString> pin = co_await _askPin(prompt);
         if (!self)
             co_return;
+        if (link != _linkGeneration)
+            break;
         if (!pin || pin->isEmpty()) {
             co_await closeActiveTransports();
             if (!self)
@@ -177,6 +184,8 @@ QCoro::Task<void> InterfaceManager::_runPinFlow()
         const bool unlocked = co_await _unlockWith(*pin);
         if (!self)
             co_return;
+        if (link != _linkGeneration)
+            break;
         if (unlocked) {
             // Stored only now: a refused PIN must not replace the working one.
             co_await _settings.setBlePin(*pin);
@@ -193,6 +202,9 @@ QCoro::Task<void> InterfaceManager::_runPinFlow()
     if (!self)
         co_return;
     _pinFlowActive = false;
+    // A link opened while this flow ran left its report to the flow.
+    if (link != _linkGeneration && isBLEConnected())
+        _setBleConnected(true);
 }
 
 // --- Configuration mode ---------------------------------------------------
@@ -325,16 +337,20 @@ QCoro::Task<bool> InterfaceManager::applyBleConfig(std::optional<QString> name, 
         bool given;
         QString command;
         QString answer;
+        // The answer must end with it: an adapter that names another PIN kept
+        // that one, and storing ours would lock the next unlock out.
+        QString echo;
         std::function<QCoro::Task<void>()> store;
     };
     AppSettings &settings = _settings;
     const Step steps[] = {
-        {name.has_value(), QStringLiteral("AT+TLKNAME") + name.value_or(QString()), QStringLiteral("^OK\\+TLKNAME:"),
+        {name.has_value(), QStringLiteral("AT+TLKNAME") + name.value_or(QString()), QStringLiteral("^OK\\+TLKNAME:"), {},
          [&settings, v = name.value_or(QString())] { return settings.setBleDeviceName(v); }},
         {pin.has_value(), QStringLiteral("AT+TLKPIN") + pin.value_or(QString()), QStringLiteral("^OK\\+TLKPIN:\\d{4}$"),
+         QLatin1Char(':') + pin.value_or(QString()),
          [&settings, v = pin.value_or(QString())] { return settings.setBlePin(v); }},
         {offSeconds.has_value(), QStringLiteral("AT+TLKOFFTIME") + QString::number(offSeconds.value_or(0)),
-         QStringLiteral("^OK\\+TLKOFFTIME:\\d+$"),
+         QStringLiteral("^OK\\+TLKOFFTIME:\\d+$"), {},
          [&settings, v = offSeconds.value_or(0)] { return settings.setBleOffSeconds(v); }},
     };
     for (const Step &step : steps) {
@@ -343,9 +359,13 @@ QCoro::Task<bool> InterfaceManager::applyBleConfig(std::optional<QString> name, 
         const _AdapterAnswer answer = co_await _sendAndWait(step.command, step.answer);
         if (!self)
             co_return false;
-        if (!answer.line) {
-            _status(localizations ? localizations->bannerSetFailed(failureDetail(answer.error))
-                                  : QStringLiteral("Setzen fehlgeschlagen: ") + answer.error);
+        // Never the answer itself in the message: it may carry a PIN.
+        const QString error = !answer.line ? answer.error
+            : answer.line->endsWith(step.echo) ? QString()
+                                               : QStringLiteral("Value not taken by the adapter");
+        if (!error.isEmpty()) {
+            _status(localizations ? localizations->bannerSetFailed(failureDetail(error))
+                                  : QStringLiteral("Setzen fehlgeschlagen: ") + error);
             co_return false;
         }
         co_await step.store();

@@ -34,6 +34,7 @@ void InterfaceManager::init()
 QCoro::Task<void> InterfaceManager::dispose()
 {
     QPointer<InterfaceManager> self(this);
+    ++_linkGeneration;
     disconnect(_serialSub);
     disconnect(_bleSub);
     co_await _serial.close();
@@ -107,7 +108,11 @@ QCoro::Task<void> InterfaceManager::_runRequest(_SysRequest request)
     if (!self)
         co_return;
     if (!request.expectReply) {
-        request.done.complete(SysResult{SysPacket(packet.to(), packet.from(), packet.cmd(), {}, true), {}});
+        // Without a link nothing went out: that is no success.
+        if (!isSerialOpen() && !isBLEConnected())
+            request.done.complete(SysResult{std::nullopt, QStringLiteral("Link closed")});
+        else
+            request.done.complete(SysResult{SysPacket(packet.to(), packet.from(), packet.cmd(), {}, true), {}});
         co_return;
     }
 

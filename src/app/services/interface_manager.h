@@ -184,6 +184,9 @@ private:
     bool _pinFlowActive = false;
     int _pinAttempts = 0;
     int _pinFlowsStarted = 0;
+    // Counts closes of the transports, so that a flow that waited (a PIN
+    // prompt, say) notices its link was closed or replaced meanwhile.
+    quint64 _linkGeneration = 0;
     QMetaObject::Connection _serialSub;
     QMetaObject::Connection _bleSub;
 };

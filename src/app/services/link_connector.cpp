@@ -12,6 +12,7 @@ const QString kNone = QStringLiteral("-");
 QCoro::Task<void> InterfaceManager::closeActiveTransports()
 {
     QPointer<InterfaceManager> self(this);
+    ++_linkGeneration;
     if (_serial.isOpen()) {
         co_await _serial.close();
         if (!self)
@@ -136,7 +137,10 @@ QCoro::Task<bool> InterfaceManager::tryAutoConnect()
         co_return false;
     _status(localizations ? localizations->bannerAutoconnectBle(*lastBleName)
                           : QStringLiteral("Autoconnect: ") + *lastBleName);
-    const bool found = co_await _ble.startScan([](const QString &) {}, *lastBleName);
+    // A named callback: a lambda made into the argument inside the co_await
+    // expression would be destroyed twice by GCC 12.
+    const BlePlatform::ConnectedFn ignoreConnected = [](const QString &) {};
+    const bool found = co_await _ble.startScan(ignoreConnected, *lastBleName);
     if (!self || !found)
         co_return false;
     co_await _settings.setLastSerial(kNone);

@@ -320,6 +320,15 @@ private Q_SLOTS:
         QCOMPARE(request->value().error, QStringLiteral("No for response for SysCommand.CMDGetSystemInfo"));
     }
 
+    void aRequestWithoutReplyFailsWithoutALink()
+    {
+        auto request = send(SysCommand::CMDReset, QByteArray(1, 0x01), true, false);
+        r->scheduler.advance(0);
+        QVERIFY(request->done());
+        QVERIFY(!request->value().ok());
+        QCOMPARE(request->value().error, QStringLiteral("Link closed"));
+    }
+
     // --- Adapter text lines ---------------------------------------------
 
     void textLinesAreCollectedAcrossChunks()
@@ -426,6 +435,36 @@ private Q_SLOTS:
         QCOMPARE(r->prompts.size(), 1);
         QVERIFY(r->manager->bleUnlocked());
         QCOMPARE(r->bleChanges, QList<bool>{true});
+    }
+
+    // The link is closed and another one opened while the prompt is up: the
+    // late answer belongs to the old link and must not act on the new one.
+    void aPromptAnsweredAfterAReconnectLeavesTheNewLinkAlone_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("cancelled") << std::optional<QString>();
+        QTest::newRow("typed") << std::optional<QString>(QStringLiteral("2222"));
+    }
+    void aPromptAnsweredAfterAReconnectLeavesTheNewLinkAlone()
+    {
+        QFETCH(std::optional<QString>, answer);
+        r->run(r->settings.setBlePin(QStringLiteral("1111")));
+        r->installPinPrompt({answer}, 5000);
+        r->run(r->manager->connectBleKnownDevice(kAdapter, kAdapter.name, kAdapter.id));
+        QCOMPARE(r->prompts.size(), 1);
+
+        r->run(r->manager->closeActiveTransports());
+        r->ble.adapter.pin = QStringLiteral("1111");
+        r->connectBle();
+        const qsizetype commandsBefore = r->ble.adapter.commands.size();
+        r->scheduler.advance(10000);
+
+        QVERIFY(r->ble.isConnected());
+        QVERIFY(r->manager->bleUnlocked());
+        QCOMPARE(r->ble.adapter.commands.mid(commandsBefore), QStringList{});
+        QCOMPARE(r->settings.blePin(), QStringLiteral("1111"));
+        QCOMPARE(r->prompts.size(), 1);
+        QCOMPARE(r->bleChanges, (QList<bool>{false, true}));
     }
 
     void aLockNoticeWithoutAPromptIsOnlyReported_data()
@@ -569,6 +608,25 @@ private Q_SLOTS:
         QCOMPARE(r->prompts, QStringList{QStringLiteral("Config: PIN eingeben")});
         QCOMPARE(r->manager->configMode(), entered);
         QCOMPARE(r->settings.blePin(), pinAfter);
+    }
+
+    // An adapter that names another PIN in its answer kept its own: storing
+    // ours would make the next unlock fail.
+    void aPinTheAdapterDidNotTakeIsNotStored()
+    {
+        r->run(r->settings.setBlePin(QStringLiteral("5806")));
+        r->connectBle();
+        QVERIFY(r->run(r->manager->enterBleConfig()));
+        r->ble.answerDelayMs = 50;
+        CoroResult<bool> apply(r->manager->applyBleConfig(std::nullopt, std::nullopt, QStringLiteral("2468")));
+        QVERIFY(r->ble.adapter.commands.contains(QStringLiteral("AT+TLKPIN2468")));
+        r->ble.answerDelayMs = 0;
+        r->ble.notify("OK+TLKPIN:5806\r\n");
+        QVERIFY(r->scheduler.advanceUntil([&apply] { return apply.done(); }, 5000));
+
+        QVERIFY(!apply.value());
+        QCOMPARE(r->settings.blePin(), QStringLiteral("5806"));
+        QCOMPARE(r->statuses.last(), QStringLiteral("Setzen fehlgeschlagen: Value not taken by the adapter"));
     }
 
     void invalidAdapterValuesAreRefusedUnsent_data()
