@@ -1,4 +1,4 @@
-#include "ostrel/protocol/sys_protocol.h"
+#include "protocol/sys_protocol.h"
 
 #include <QRandomGenerator>
 

@@ -1,6 +1,6 @@
-#include "app/app.h"
-#include "app/desktop_platform.h"
-#include "ostrel/widgets/icons.h"
+#include "shell/app.h"
+#include "shell/desktop_platform.h"
+#include "ui/kit/icons.h"
 #include "app_entry.h"
 
 #include <QIcon>

@@ -6,7 +6,7 @@
 //   g++ -std=c++20 -fPIC tools/heli_picture.cpp -Isrc -o /tmp/heli_picture $(pkg-config --cflags --libs Qt6Gui)
 //   QT_QPA_PLATFORM=offscreen /tmp/heli_picture assets/vnplus/setup/heli_transparent.png
 
-#include "app/theme_colors.h"
+#include "settings/theme_colors.h"
 
 #include <QGuiApplication>
 #include <QImage>

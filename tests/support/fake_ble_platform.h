@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/ble_platform.h"
+#include "link/ble_platform.h"
 #include "platform/scheduler.h"
 
 #include <QList>

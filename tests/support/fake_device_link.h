@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/services/serial_platform.h"
-#include "ostrel/protocol/sys_protocol.h"
-#include "ostrel/qvdevice_ops.h"
+#include "link/serial_platform.h"
+#include "protocol/sys_protocol.h"
+#include "device/qvdevice_ops.h"
 #include "platform/scheduler.h"
 
 #include <QList>

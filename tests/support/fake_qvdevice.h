@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/app_settings.h"
-#include "app/services/interface_manager.h"
-#include "ostrel/qvdevice.h"
-#include "ostrel/protocol/sys_protocol.h"
+#include "settings/app_settings.h"
+#include "link/interface_manager.h"
+#include "device/qvdevice.h"
+#include "protocol/sys_protocol.h"
 
 #include "fake_ble_platform.h"
 #include "fake_device_link.h"

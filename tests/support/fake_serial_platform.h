@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/serial_platform.h"
+#include "link/serial_platform.h"
 
 #include <QHash>
 #include <QList>

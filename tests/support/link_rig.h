@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_settings.h"
-#include "app/services/interface_manager.h"
+#include "settings/app_settings.h"
+#include "link/interface_manager.h"
 #include "fake_ble_platform.h"
 #include "fake_platform.h"
 #include "fake_serial_platform.h"

@@ -12,7 +12,7 @@
 // which the slave is bind-mounted.
 //
 // Only inside tests/support/in_serial_namespace.sh: a private mount namespace
-// with the modem-line shim (serial_shim.c) preloaded. tests/app/services
+// with the modem-line shim (serial_shim.c) preloaded. tests/CMakeLists.txt
 // builds the shim and sets TARVIK_SERIAL_WRAPPER for the folders configured
 // after it, so a test elsewhere declares
 //   tarvik_add_test(tst_x SOURCES tst_x.cpp LIBS ... WRAPPER ${TARVIK_SERIAL_WRAPPER})

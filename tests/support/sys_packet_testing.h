@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrel/protocol/sys_protocol.h"
+#include "protocol/sys_protocol.h"
 
 #include <QTest>
 

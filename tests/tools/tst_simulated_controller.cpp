@@ -1,7 +1,7 @@
 // The simulated controller is the yardstick of the end-to-end tests, so its
 // framing is checked here against worked frames of the wire format.
 
-#include "ostrel/qvdevice_ops.h"
+#include "device/qvdevice_ops.h"
 #include "sim/simulated_controller.h"
 #include "sim/vnplus_fixture.h"
 

@@ -5,12 +5,12 @@
 // other end of the line. For the end-to-end tests and the connect benchmark;
 // works only inside tests/support/in_serial_namespace.sh (see pty_harness.h).
 
-#include "app/app_settings.h"
-#include "app/services/interface_manager.h"
-#include "app/services/serial_native.h"
+#include "settings/app_settings.h"
+#include "link/interface_manager.h"
+#include "link/serial_native.h"
 #include "fake_ble_platform.h"
 #include "fake_platform.h"
-#include "ostrel/qvdevice_manager.h"
+#include "device/qvdevice_manager.h"
 #include "platform/scheduler.h"
 #include "pty_harness.h"
 #include "pty_simulator.h"

@@ -1,7 +1,7 @@
 #include "vnplus_fixture.h"
 
-#include "ostrel/qvdevice_ops.h"
-#include "ostrel/vnplus_data.h"
+#include "device/qvdevice_ops.h"
+#include "device/models/vnplus_data.h"
 
 namespace sim {
 

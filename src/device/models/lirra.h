@@ -1,0 +1,14 @@
+#pragma once
+
+#include "device/qvdevice.h"
+
+class Lirra : public QvDevice
+{
+    Q_OBJECT
+
+public:
+    Lirra(const QVVersion &firmware, const QString &dataVersion, const QString &serial,
+          int connectCode, InterfaceManager *interfaceManager, Scheduler *scheduler,
+          QObject *parent = nullptr);
+    std::unique_ptr<FirmwareFilterStrategy> getFilterStrategy() const override;
+};

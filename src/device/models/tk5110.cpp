@@ -1,0 +1,11 @@
+#include "device/models/tk5110.h"
+
+#include "device/models/tk5110_data.h"
+
+Tk5110::Tk5110(const QVVersion &firmware, const QString &dataVersion, const QString &serial,
+               int connectCode, InterfaceManager *interfaceManager, Scheduler *scheduler, QObject *parent)
+    : QvDevice(Hardware::TK5110, firmware, dataVersion, serial, connectCode, interfaceManager,
+               scheduler, parent)
+{
+    applyFirmwareWindow(&Tk5110Data::createDefaultDataItems, OutsideWindow::bootloaderOnly);
+}

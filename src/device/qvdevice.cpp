@@ -1,0 +1,194 @@
+#include "device/qvdevice.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace {
+
+QvDevice::SectionProvider sectionProvider = nullptr;
+
+// Display form of the serial number: each byte combined with this mask.
+constexpr std::array<quint8, 12> serialMask = {0x5A, 0x3C, 0x96, 0x0F, 0xA5, 0x71,
+                                               0xC3, 0x1E, 0x69, 0xB4, 0x2D, 0xE8};
+
+} // namespace
+
+QvDevice::QvDevice(Hardware hardware, const QVVersion &firmware, const QString &dataVersion,
+                   const QString &serial, int connectCode, InterfaceManager *interfaceManager,
+                   Scheduler *scheduler, QObject *parent)
+    : QObject(parent)
+    , connectCode(connectCode)
+    , hardware(hardware)
+    , firmware(firmware)
+    , dataVersion(dataVersion)
+    , serial(serial)
+    , displaySerial(transformSerial(serial))
+    , interfaceManager(interfaceManager)
+    , scheduler(scheduler)
+    // A probe answered by the bootloader reports neither firmware nor code.
+    , bootloaderOnly(firmware == QVVersion{} && connectCode == 0)
+{
+}
+
+QvDevice::~QvDevice() = default;
+
+void QvDevice::applyFirmwareWindow(std::map<int, QVData> (*defaultTable)(), OutsideWindow outside)
+{
+    if (bootloaderOnly)
+        return;
+    if (firmware >= firstSupportedFirmware && firmware <= lastSupportedFirmware) {
+        addParameters(defaultTable());
+        pingFunction = PingFunction::menuStatus;
+        return;
+    }
+    firmwareTooNew = firmware > lastSupportedFirmware;
+    if (outside == OutsideWindow::bootloaderOnly) {
+        firmwareTooOld = !firmwareTooNew;
+        bootloaderOnly = true;
+        return;
+    }
+    // Firmware up to 2.0.0 predates the SYS parameter interface.
+    constexpr QVVersion lastBootloaderOnlyFirmware{2, 0, 0};
+    firmwareTooOld = !firmwareTooNew && firmware > lastBootloaderOnlyFirmware;
+    bootloaderOnly = !firmwareTooNew && !firmwareTooOld;
+}
+
+QList<DeviceSection> QvDevice::sections() const
+{
+    return sectionProvider ? sectionProvider(*this) : QList<DeviceSection>{};
+}
+
+std::unique_ptr<FirmwareFilterStrategy> QvDevice::getFilterStrategy() const
+{
+    return std::make_unique<StandardFirmwareFilter>();
+}
+
+bool QvDevice::firmwareUsable() const
+{
+    return !bootloaderOnly && !firmwareTooOld && !firmwareTooNew;
+}
+
+void QvDevice::setSectionProvider(SectionProvider provider)
+{
+    sectionProvider = provider;
+}
+
+QVData *QvDevice::parameter(int id)
+{
+    const auto it = data.find(id);
+    return it == data.end() ? nullptr : &it->second;
+}
+
+const QVData *QvDevice::parameter(int id) const
+{
+    const auto it = data.find(id);
+    return it == data.end() ? nullptr : &it->second;
+}
+
+void QvDevice::addParameters(std::map<int, QVData> records)
+{
+    data.merge(records);
+}
+
+void QvDevice::registerHelpCallback(std::function<void()> callback, const QObject *owner)
+{
+    m_helpCallback = std::move(callback);
+    m_helpOwner = owner;
+    m_helpOwned = owner != nullptr;
+}
+
+void QvDevice::unregisterHelpCallback(const QObject *owner)
+{
+    if (m_helpOwner.data() != owner)
+        return;
+    m_helpCallback = nullptr;
+    m_helpOwner = nullptr;
+    m_helpOwned = false;
+}
+
+void QvDevice::openHelp()
+{
+    if (!hasHelpCallback())
+        return;
+    // A copy: the callback may replace the slot's content while it runs.
+    const auto callback = m_helpCallback;
+    callback();
+}
+
+bool QvDevice::hasHelpCallback() const
+{
+    return m_helpCallback && (!m_helpOwned || m_helpOwner);
+}
+
+void QvDevice::setMenuStatusCallback(std::function<void(const QByteArray &)> callback,
+                                     const QObject *owner)
+{
+    m_menuStatusCallback = std::move(callback);
+    m_menuStatusOwner = owner;
+    m_menuStatusOwned = owner != nullptr;
+}
+
+void QvDevice::clearMenuStatusCallback(const QObject *owner)
+{
+    if (owner && m_menuStatusOwner.data() != owner)
+        return;
+    m_menuStatusCallback = nullptr;
+    m_menuStatusOwner = nullptr;
+    m_menuStatusOwned = false;
+}
+
+bool QvDevice::hasMenuStatusCallback() const
+{
+    return m_menuStatusCallback && (!m_menuStatusOwned || m_menuStatusOwner);
+}
+
+void QvDevice::deliverMenuStatus(const QByteArray &payload)
+{
+    if (!hasMenuStatusCallback())
+        return;
+    const auto callback = m_menuStatusCallback;
+    callback(payload);
+}
+
+void QvDevice::setCurrentMenu(MenuType type, MenuPoint point)
+{
+    currentMenuType = type;
+    currentMenuPoint = point;
+}
+
+std::optional<RxType> QvDevice::getRxType(int code)
+{
+    if (code < 0 || code >= rxTypeCount)
+        return std::nullopt;
+    return static_cast<RxType>(code);
+}
+
+FirmwareImage QvDevice::parseFirmwareFile(const QByteArray &image)
+{
+    fwTargetHardware.reset();
+    fwVersion.reset();
+    fwDataVersion.reset();
+    fwNotes.reset();
+    FirmwareImage parsed = parseFirmwareImage(image);
+    if (parsed.ok()) {
+        fwTargetHardware = parsed.facts.targetHardware;
+        fwVersion = parsed.facts.version;
+        fwDataVersion = parsed.facts.dataVersion;
+        fwNotes = parsed.facts.notes;
+    }
+    return parsed;
+}
+
+QString QvDevice::transformSerial(const QString &serial)
+{
+    const QByteArray text = serial.toLatin1();
+    const bool hexDigits = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return std::isxdigit(uchar(c)) != 0; });
+    if (serial.size() != int(serialMask.size()) * 2 || !hexDigits)
+        return {};
+    QByteArray bytes = QByteArray::fromHex(text);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(uchar(bytes[i]) ^ serialMask[i]);
+    return QString::fromLatin1(bytes.toHex());
+}

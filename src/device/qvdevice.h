@@ -1,0 +1,244 @@
+#pragma once
+
+#include "device/device_types.h"
+#include "device/firmware_filter.h"
+#include "device/firmware_image.h"
+#include "device/qv_version.h"
+#include "device/qvdata.h"
+#include "protocol/sys_protocol.h"
+#include "platform/scheduler.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class AppLocalizations;
+class InterfaceManager;
+class QvDevice;
+class QWidget;
+
+// One page of a drawer section. The title is apart from the factory so that
+// the drawer can read page titles without building pages.
+struct DevicePageBuilder
+{
+    std::function<QString(const AppLocalizations &)> title;
+    std::function<QWidget *(QvDevice *device, QWidget *parent)> build;
+};
+
+// One entry of the drawer.
+struct DeviceSection
+{
+    QString title;  // German
+    QString icon;   // icon name, resolved by the widgets layer
+    QList<DevicePageBuilder> pages;
+    std::function<QString(const AppLocalizations &)> localizedTitle;  // may be empty
+    bool enabled = true;
+};
+
+// The keep-alive exchange of a device: none until chosen; the model classes
+// choose the menu status for firmware they support, startPingTimer falls back
+// to the handshake.
+enum class PingFunction {
+    none,
+    menuStatus,  // sysGetMenuStatus
+    pcConnect,   // sysPcConnect
+};
+
+// The connected device: probe facts, live status, the parameter map, the
+// page slots (help, menu-status listener) and every device operation. The
+// model classes derive from it; pages borrow it (hold it by QPointer).
+//
+// Device operations (sys*) never throw: they report false, 255 or none on a
+// timeout, a refusal or any error. They live in qvdevice_ops.cpp.
+class QvDevice : public QObject
+{
+    Q_OBJECT
+
+public:
+    QvDevice(Hardware hardware, const QVVersion &firmware, const QString &dataVersion,
+             const QString &serial, int connectCode, InterfaceManager *interfaceManager,
+             Scheduler *scheduler, QObject *parent = nullptr);
+    ~QvDevice() override;
+
+    // --- Sections and firmware filter ------------------------------------
+
+    // The drawer's sections, built afresh on every call from the device's
+    // flags and appType by the section provider; empty while none is set.
+    virtual QList<DeviceSection> sections() const;
+    // A new filter for the firmware list, all flags off.
+    virtual std::unique_ptr<FirmwareFilterStrategy> getFilterStrategy() const;
+    // Whether the firmware lets the full pages work (else only the firmware
+    // update is offered).
+    virtual bool firmwareUsable() const;
+
+    // The widgets layer supplies the section lists; nullptr resets.
+    using SectionProvider = QList<DeviceSection> (*)(const QvDevice &device);
+    static void setSectionProvider(SectionProvider provider);
+
+    // --- Parameter map -----------------------------------------------------
+
+    // The record of an id, or nullptr when the map has none.
+    QVData *parameter(int id);
+    const QVData *parameter(int id) const;
+    // Adds records (a default table); an id already present keeps its record.
+    void addParameters(std::map<int, QVData> records);
+
+    // --- Slots of the current page ----------------------------------------
+
+    // The help slot: one callback, owned by the page that registered it last
+    // (owner may be nullptr for a callback that outlives every page).
+    void registerHelpCallback(std::function<void()> callback, const QObject *owner);
+    // Empties the slot only when owner filled it.
+    void unregisterHelpCallback(const QObject *owner);
+    // Runs the slot's callback, unless its owner has been destroyed meanwhile.
+    void openHelp();
+    bool hasHelpCallback() const;
+
+    // The menu-status listener slot: one listener; a new one replaces the old.
+    void setMenuStatusCallback(std::function<void(const QByteArray &payload)> callback,
+                               const QObject *owner);
+    // Empties the slot only when owner filled it; nullptr empties it always.
+    void clearMenuStatusCallback(const QObject *owner = nullptr);
+    bool hasMenuStatusCallback() const;
+    // Hands a menu-open status payload to the listener, if any and alive.
+    void deliverMenuStatus(const QByteArray &payload);
+
+    // Records the current menu point without traffic.
+    void setCurrentMenu(MenuType type, MenuPoint point);
+    // The receiver protocol of a code, none for an unknown code.
+    static std::optional<RxType> getRxType(int code);
+
+    // --- Firmware image ------------------------------------------------------
+
+    // Parses an image and records its facts on the device (fw* fields); the
+    // facts of any image parsed before are cleared first.
+    FirmwareImage parseFirmwareFile(const QByteArray &image);
+
+    // --- Device operations (qvdevice_ops.cpp) -------------------------------
+
+    // Parameter load and write.
+    QCoro::Task<bool> sysLoadData();
+    // Merges 10-byte device records into the map; the ids in payload order,
+    // or none with *error set (records before a bad one stay merged).
+    std::optional<QList<int>> parseDeviceDataPacket(const QByteArray &payload,
+                                                    QString *error = nullptr);
+    QCoro::Task<bool> sysWriteEep(int id, int value);
+    QCoro::Task<bool> sysLoadRxData();
+    QCoro::Task<bool> sysLoadSwashData();
+    QCoro::Task<bool> sysLoadStyleData(int bank);
+
+    // Keep-alive.
+    void startPingTimer();
+    void stopPingTimer();
+    void pingPause();
+    void pingResume();
+    QCoro::Task<bool> sysPcConnect();
+    QCoro::Task<bool> sysGetMenuStatus();
+
+    // Menu and stick control.
+    QCoro::Task<bool> sysEnterMenu(MenuType type, MenuPoint point);
+    // The current menu point's value 0 to 255; 255 without a current point or
+    // on failure.
+    QCoro::Task<int> sysGetMenuData();
+    QCoro::Task<bool> sysSetMenuData(MenuType type, MenuPoint point, int value);
+    QCoro::Task<bool> sysSendStickControl(int selector, int value);
+
+    // Firmware upload and factory reset. l10n may be nullptr (German texts).
+    using UploadProgress = std::function<void(double fraction, const QString &text)>;
+    QCoro::Task<bool> sysSendFirmwareUpdate(QByteArray image, const AppLocalizations *l10n,
+                                            UploadProgress progress);
+    QCoro::Task<bool> sysSendResetData();
+
+    // --- Probe facts --------------------------------------------------------
+
+    const int connectCode;
+    const Hardware hardware;
+    const QVVersion firmware;
+    const QString dataVersion;
+    const QString serial;
+    QString displaySerial;
+    InterfaceManager *const interfaceManager;
+    Scheduler *const scheduler;
+
+    // Feature word of the device's record on the maker's web service.
+    int features = 0;
+
+    // --- Live status ----------------------------------------------------------
+
+    int tailGain = 0;      // signed 16-bit
+    int attitudeGain = 0;  // unsigned 16-bit
+    int bank = 0;
+    SystemState systemState = SystemState::INIT_POWERUP;
+    AppType appType{0};
+    int loadIndex = 0;  // position of the running full load, 0 when idle
+
+    bool bootloaderOnly = false;
+    bool unsupportedDevice = false;
+    bool firmwareTooOld = false;
+    bool firmwareTooNew = false;
+
+    // Facts of the last parsed firmware image; none before the first.
+    std::optional<QString> fwTargetHardware;
+    std::optional<QString> fwVersion;
+    std::optional<QString> fwDataVersion;
+    std::optional<QString> fwNotes;
+
+    // The parameter map; references to its records stay valid while the
+    // device lives.
+    std::map<int, QVData> data;
+
+    std::optional<MenuType> currentMenuType;
+    std::optional<MenuPoint> currentMenuPoint;
+
+    // --- Keep-alive state -------------------------------------------------------
+
+    std::unique_ptr<PeriodicTimer> pingTimer;
+    // Operations that hold the keep-alive paused; counted, so that one ending
+    // cannot resume it under another that still runs.
+    int pingPauseCount = 0;
+    bool pingPaused() const { return pingPauseCount > 0; }
+    int pingFailures = 0;
+    PingFunction pingFunction = PingFunction::none;
+    std::function<void()> onDeviceLost;
+
+    // Display form of a 24-digit serial; "" when it is not 12 hex bytes.
+    static QString transformSerial(const QString &serial);
+
+    // The firmware window of the supported models, both ends included.
+    static constexpr QVVersion firstSupportedFirmware{5, 2, 0};
+    static constexpr QVVersion lastSupportedFirmware{5, 9, 999};
+
+signals:
+    // Live status fields changed (keep-alive reply).
+    void statusChanged();
+    // The full parameter load ended (with or without success).
+    void dataLoaded();
+
+protected:
+    // What a model does with firmware outside the window.
+    enum class OutsideWindow {
+        classify,        // too new, too old, or (2.0.0 and below) bootloader only
+        bootloaderOnly,  // too new or too old, and in any case bootloader only
+    };
+    // The model's decision at creation: inside the window the device takes the
+    // model's default table and the menu-status keep-alive; outside it only
+    // gets its flags. A bootloader probe is left as it is.
+    void applyFirmwareWindow(std::map<int, QVData> (*defaultTable)(), OutsideWindow outside);
+
+private:
+    std::function<void()> m_helpCallback;
+    QPointer<const QObject> m_helpOwner;
+    bool m_helpOwned = false;
+    std::function<void(const QByteArray &)> m_menuStatusCallback;
+    QPointer<const QObject> m_menuStatusOwner;
+    bool m_menuStatusOwned = false;
+};

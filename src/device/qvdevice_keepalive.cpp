@@ -1,0 +1,128 @@
+// The keep-alive of QvDevice: one short exchange every 250 ms, live status
+// from its reply, and the device's loss after three failures in a row.
+
+#include "device/qvdevice_keepalive.h"
+
+#include "link/interface_manager.h"
+#include "device/qvdevice_ops.h"
+
+namespace {
+
+constexpr char kMenuStatus = 1;
+
+// One tick: the exchange, then the failure count.
+QCoro::Task<void> pingTick(QPointer<QvDevice> device)
+{
+    // Tested when the tick begins: a paused keep-alive sends nothing.
+    if (!device || device->pingPaused() || device->pingFunction == PingFunction::none)
+        co_return;
+    const bool ok = device->pingFunction == PingFunction::menuStatus ? co_await device->sysGetMenuStatus()
+                                                                       : co_await device->sysPcConnect();
+    if (!device || !device->pingTimer || !device->pingTimer->isActive())
+        co_return;
+    if (ok) {
+        device->pingFailures = 0;
+        co_return;
+    }
+    // An exchange that fails while another operation holds the link (the
+    // device restarting into its bootloader, say) is no sign of a loss.
+    if (device->pingPaused())
+        co_return;
+    if (++device->pingFailures < QvDeviceWire::pingFailureLimit)
+        co_return;
+    device->stopPingTimer();
+    // A copy: the handler may delete the device, and with it the slot.
+    const std::function<void()> lost = device->onDeviceLost;
+    if (lost)
+        lost();
+}
+
+} // namespace
+
+KeepAlivePause::KeepAlivePause(QvDevice *device) : m_device(device)
+{
+    if (device)
+        device->pingPause();
+}
+
+KeepAlivePause::~KeepAlivePause()
+{
+    if (m_device && m_held)
+        m_device->pingResume();
+}
+
+void QvDevice::pingPause()
+{
+    ++pingPauseCount;
+}
+
+void QvDevice::pingResume()
+{
+    pingPauseCount = qMax(0, pingPauseCount - 1);
+}
+
+void QvDevice::startPingTimer()
+{
+    // A bootloader answers no keep-alive; pinging it would report a false loss.
+    if (bootloaderOnly)
+        return;
+    if (!pingTimer)
+        pingTimer = std::make_unique<PeriodicTimer>(*scheduler);
+    pingTimer->stop();
+    pingFailures = 0;
+    if (pingFunction == PingFunction::none)
+        pingFunction = PingFunction::pcConnect;
+    pingTimer->start(QvDeviceWire::pingIntervalMs, [self = QPointer<QvDevice>(this)] { pingTick(self); });
+}
+
+void QvDevice::stopPingTimer()
+{
+    if (pingTimer)
+        pingTimer->stop();
+    pingTimer.reset();
+    pingFailures = 0;
+    pingFunction = PingFunction::none;
+}
+
+QCoro::Task<bool> QvDevice::sysPcConnect()
+{
+    const int answer = QvDeviceWire::handshakeAnswer(connectCode);
+    QByteArray payload(1, char(QvDeviceWire::handshakeLead));
+    payload.append(char((answer >> 8) & 0xFF));
+    payload.append(char(answer & 0xFF));
+    const SysResult reply = co_await interfaceManager->sendSys(SysCommand::CMDPcConnect,
+                                                               SysSubscriber::primaryApplication, payload);
+    co_return reply && reply.reply->payload().size() >= 3 && reply.reply->payload().at(2) == 0;
+}
+
+QCoro::Task<bool> QvDevice::sysGetMenuStatus()
+{
+    QPointer<QvDevice> self(this);
+    const SysResult reply = co_await interfaceManager->sendSys(SysCommand::CMDMenuControl,
+                                                               SysSubscriber::primaryApplication,
+                                                               QByteArray(1, kMenuStatus));
+    if (!self || !reply)
+        co_return false;
+    const QByteArray payload = reply.reply->payload();
+    if (payload.isEmpty()) {
+        qDebug("Empty payload in sysGetMenuStatus");
+        co_return false;
+    }
+    const int stateCode = uchar(payload.at(0));
+    if (const std::optional<SystemState> state = systemStateFromCode(stateCode))
+        systemState = *state;
+    if (stateCode == code(SystemState::RUNNING_MENUOPEN)) {
+        // The live data of the open menu point, for the page that listens.
+        deliverMenuStatus(payload);
+        if (!self)
+            co_return false;
+    } else if (stateCode == code(SystemState::RUNNING_NORMALOP) && payload.size() >= 3) {
+        tailGain = i16(payload.at(1), payload.at(2));
+        if (payload.size() >= 6) {
+            attitudeGain = (uchar(payload.at(3)) << 8) | uchar(payload.at(4));
+            bank = uchar(payload.at(5));
+        }
+    }
+    Q_EMIT statusChanged();
+    co_return true;
+}

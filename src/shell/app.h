@@ -1,0 +1,69 @@
+#pragma once
+
+#include "shell/app_config.h"
+#include "shell/home_screen.h"
+#include "platform/platform_services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+class AppSettings;
+class InterfaceManager;
+class Localization;
+class ManifestFetcher;
+class NetworkManifestFetcher;
+class QVDeviceManager;
+class ThemeController;
+class VersionChecker;
+
+// The root of the interface: it loads the settings, then holds the run's
+// three application-wide objects (AppSettings, InterfaceManager,
+// QVDeviceManager) and the home screen below them. Language, theme and the
+// window title follow the settings.
+class MyApp : public QWidget
+{
+    Q_OBJECT
+public:
+    // platform must outlive the root, unless it hands over what holds it. The
+    // update check fetches through fetcher when given, else over the network.
+    MyApp(const PlatformServices &platform, AppConfig config, QWidget *window, std::shared_ptr<void> platformOwner = {},
+          ManifestFetcher *fetcher = nullptr);
+    ~MyApp() override;
+
+    // Completes once the settings are loaded and the home screen is shown.
+    QCoro::Task<void> start();
+
+    AppSettings *settings() const { return m_settings.get(); }
+    InterfaceManager *interfaceManager() const { return m_link.get(); }
+    QVDeviceManager *deviceManager() const { return m_devices.get(); }
+    HomeScreen *homeScreen() const { return m_home; }
+    Localization *localization() const { return m_localization; }
+
+    // The window title in the active language.
+    QString title() const;
+
+    static constexpr int themeFadeMs = 200;
+
+private:
+    void applySettings();
+    void applyTheme();
+
+    // Declared first, destroyed last: what holds the services everything below uses.
+    std::shared_ptr<void> m_platformOwner;
+    PlatformServices m_platform;
+    AppConfig m_config;
+    QPointer<QWidget> m_window;
+    Localization *m_localization;
+    ThemeController *m_theme;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<InterfaceManager> m_link;
+    std::unique_ptr<QVDeviceManager> m_devices;
+    ManifestFetcher *m_fetcher;
+    std::unique_ptr<NetworkManifestFetcher> m_networkFetcher;
+    std::unique_ptr<VersionChecker> m_versionChecker;
+    QPointer<HomeScreen> m_home;
+};

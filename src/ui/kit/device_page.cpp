@@ -1,0 +1,415 @@
+#include "ui/kit/device_page.h"
+
+#include "settings/l10n/app_localizations.h"
+#include "settings/l10n/localization.h"
+#include "device/qvdata.h"
+#include "device/qvdevice.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// --- PageParameter -------------------------------------------------------------------------------
+
+PageParameter::PageParameter(QvDevice *device, int id, QObject *parent)
+    : QObject(parent)
+    , m_device(device)
+    , m_id(id)
+{
+    if (const QVData *r = record())
+        m_shown = m_held = r->value();
+}
+
+QVData *PageParameter::record() const
+{
+    return m_device ? m_device->parameter(m_id) : nullptr;
+}
+
+int PageParameter::min() const
+{
+    const QVData *r = record();
+    return r ? r->min() : m_shown;
+}
+
+int PageParameter::max() const
+{
+    const QVData *r = record();
+    return r ? r->max() : m_shown;
+}
+
+int PageParameter::defaultValue() const
+{
+    const QVData *r = record();
+    return r ? r->def() : m_shown;
+}
+
+void PageParameter::setShown(int value)
+{
+    m_shown = value;
+    emit shownChanged(value);
+}
+
+void PageParameter::preview(double value)
+{
+    setShown(roundParameterValue(value));
+}
+
+void PageParameter::save(double value)
+{
+    const int v = roundParameterValue(value);
+    setShown(v);
+    write(v, ++m_generation);
+}
+
+void PageParameter::reset()
+{
+    save(defaultValue());
+}
+
+QCoro::Task<> PageParameter::write(int value, quint64 generation)
+{
+    const QPointer<PageParameter> self(this);
+    bool saved = false;
+    if (QVData *r = record())
+        saved = co_await updateAndSaveParameter(m_device, *r, value);
+    if (!self)
+        co_return;
+    if (saved) {
+        m_held = value;
+        setShown(value);
+        co_return;
+    }
+    // A later write still running settles the shown value itself.
+    if (generation == m_generation) {
+        const QVData *r = record();
+        setShown(r ? r->value() : m_held);
+    }
+    emit saveFailed(m_id);
+}
+
+// --- GreyscaleEffect ---------------------------------------------------------------------------------
+
+QImage GreyscaleEffect::toGreyscale(QImage image)
+{
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x];
+            const int grey = std::min(255, int(0.33 * (qRed(c) + qGreen(c) + qBlue(c))));
+            line[x] = qRgba(grey, grey, grey, qAlpha(c));
+        }
+    }
+    return image;
+}
+
+void GreyscaleEffect::draw(QPainter *painter)
+{
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset);
+    if (source.isNull())
+        return;
+    QPixmap grey = QPixmap::fromImage(toGreyscale(source.toImage()));
+    grey.setDevicePixelRatio(source.devicePixelRatio());
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setOpacity(0.5);
+    painter->drawPixmap(offset, grey);
+    painter->restore();
+}
+
+// --- LiveViewBox ------------------------------------------------------------------------------------
+
+LiveViewBox::LiveViewBox(QWidget *view, double width, QWidget *parent)
+    : QVContainer(width, QMargins(12, 12, 12, 12), 1.5, parent)
+    , m_view(view)
+    , m_overlay(new UninitializedWarningOverlay(this))
+{
+    addWidget(view);
+    column()->setAlignment(view, Qt::AlignHCenter);
+    m_overlay->retranslate(textsFor(parent));
+    setNoData(true);
+}
+
+void LiveViewBox::setNoData(bool noData)
+{
+    m_noData = noData;
+    m_view->setGraphicsEffect(noData ? new GreyscaleEffect(m_view) : nullptr);
+    m_overlay->setVisible(noData);
+    if (noData) {
+        m_overlay->raise();
+        placeOverlay();
+    }
+}
+
+void LiveViewBox::placeOverlay()
+{
+    m_overlay->adjustSize();
+    QRect r = m_overlay->rect();
+    r.moveCenter(rect().center());
+    m_overlay->setGeometry(r);
+}
+
+void LiveViewBox::resizeEvent(QResizeEvent *event)
+{
+    QVContainer::resizeEvent(event);
+    placeOverlay();
+}
+
+// --- DevicePage ---------------------------------------------------------------------------------------
+
+DevicePage::DevicePage(QvDevice *device, QWidget *parent)
+    : QWidget(parent)
+    , m_device(device)
+    , m_scroll(new QScrollArea(this))
+    , m_title(new QLabel)
+    , m_column(new QVBoxLayout)
+{
+    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(content);
+    outer->setContentsMargins(16, 0, 16, 30);
+    outer->setSpacing(8);
+
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_title->setWordWrap(true);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(m_title, 1);
+    titleRow->addSpacing(20);
+    outer->addLayout(titleRow);
+
+    m_column->setAlignment(Qt::AlignTop | Qt::AlignLeading);
+    m_column->setSpacing(12);
+    outer->addLayout(m_column);
+    outer->addStretch();
+
+    m_scroll->setWidget(content);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(m_scroll);
+    followLanguage();
+}
+
+DevicePage::~DevicePage()
+{
+    stopListening();
+}
+
+const AppLocalizations &DevicePage::texts() const
+{
+    return textsFor(this);
+}
+
+int DevicePage::bankCount() const
+{
+    const QVData *banks = m_device ? m_device->parameter(kBankSwitchId) : nullptr;
+    return banks && (banks->value() & 4) ? 3 : 1;
+}
+
+int DevicePage::bankId(int bank1Id, int bank)
+{
+    return bank1Id + 1000 * bank;
+}
+
+QString DevicePage::bankTitle(int bank)
+{
+    return QStringLiteral("Bank ") + QString::number(bank + 1);
+}
+
+QVContainer *DevicePage::addBox(double width)
+{
+    auto *box = new QVContainer(width, QMargins(12, 12, 12, 12), 1.5);
+    m_column->addWidget(box, 0, Qt::AlignHCenter);
+    return box;
+}
+
+void DevicePage::addBankBlocks(const std::function<void(QVContainer *box, int bank)> &fill)
+{
+    for (int bank = 0; bank < 3; ++bank) {
+        auto *block = new QWidget;
+        auto *layout = new QVBoxLayout(block);
+        layout->setContentsMargins(0, 0, 0, 12);
+        layout->addWidget(new QVBankLabel(bankTitle(bank)));
+        auto *box = new QVContainer(kBoxWidth, QMargins(12, 12, 12, 12), 1.5);
+        layout->addWidget(box, 0, Qt::AlignHCenter);
+        fill(box, bank);
+        m_column->addWidget(block);
+        m_bankBlocks.append(block);
+    }
+    showBankBlocks();
+}
+
+int DevicePage::visibleBankBlocks() const
+{
+    return int(std::count_if(m_bankBlocks.begin(), m_bankBlocks.end(), [](QWidget *b) { return !b->isHidden(); }));
+}
+
+void DevicePage::showBankBlocks()
+{
+    const int count = bankCount();
+    for (int bank = 0; bank < m_bankBlocks.size(); ++bank)
+        m_bankBlocks[bank]->setVisible(bank < count);
+}
+
+PageParameter *DevicePage::bind(int id)
+{
+    auto *parameter = new PageParameter(m_device, id, this);
+    connect(parameter, &PageParameter::saveFailed, this, &DevicePage::reportSaveFailure);
+    return parameter;
+}
+
+QVSlider *DevicePage::parameterSlider(PageParameter *parameter, PageText label, SliderOptions options)
+{
+    auto *slider = new QVSlider;
+    slider->setTextColor(options.textColor);
+    const auto show = [slider, parameter, format = options.format](int value) {
+        const int span = parameter->max() - parameter->min();
+        slider->setRange(parameter->min(), parameter->max());
+        slider->setDivisions(span >= 1 ? std::optional<int>(span) : std::nullopt);
+        slider->setValue(value);
+        slider->setValueText(format(value));
+    };
+    show(parameter->shown());
+    connect(parameter, &PageParameter::shownChanged, slider, show);
+    connect(slider, &QVSlider::changed, parameter, &PageParameter::preview);
+    connect(slider, &QVSlider::changeEnd, parameter, &PageParameter::save);
+    connect(slider, &QVSlider::resetRequested, parameter, &PageParameter::reset);
+    const QPointer<QVSlider> alive(slider);
+    onRetranslate([alive, label = std::move(label), reset = options.resetButton](const AppLocalizations &t) {
+        if (!alive)
+            return;
+        alive->setLabel(label(t));
+        alive->setResetTooltip(reset ? t.defaultLabel() : QString());
+    });
+    return slider;
+}
+
+RadioButtonBox *DevicePage::parameterToggle(PageParameter *parameter, PageText negative, PageText positive)
+{
+    auto *toggle = new RadioButtonBox;
+    toggle->setValue(parameter->shown());
+    connect(parameter, &PageParameter::shownChanged, toggle, &RadioButtonBox::setValue);
+    connect(toggle, &RadioButtonBox::changed, parameter, [parameter](int value) { parameter->save(value); });
+    const QPointer<RadioButtonBox> alive(toggle);
+    onRetranslate([alive, negative = std::move(negative), positive = std::move(positive)](const AppLocalizations &t) {
+        if (alive)
+            alive->setLabels(negative(t), positive(t));
+    });
+    return toggle;
+}
+
+QLabel *DevicePage::textLabel(PageText text)
+{
+    auto *label = new QLabel;
+    label->setWordWrap(true);
+    const QPointer<QLabel> alive(label);
+    onRetranslate([alive, text = std::move(text)](const AppLocalizations &t) {
+        if (alive)
+            alive->setText(text(t));
+    });
+    return label;
+}
+
+LiveViewBox *DevicePage::addLiveView(QWidget *view, double width)
+{
+    auto *box = new LiveViewBox(view, width, this);
+    m_column->addWidget(box, 0, Qt::AlignHCenter);
+    const QPointer<LiveViewBox> alive(box);
+    onRetranslate([alive](const AppLocalizations &t) {
+        if (alive)
+            alive->overlay()->retranslate(t);
+    });
+    return box;
+}
+
+void DevicePage::onRetranslate(std::function<void(const AppLocalizations &)> apply)
+{
+    apply(texts());
+    m_texts.append(std::move(apply));
+}
+
+void DevicePage::applyTexts()
+{
+    const AppLocalizations &t = texts();
+    m_title->setText(pageTitle(t));
+    for (const auto &apply : std::as_const(m_texts))
+        apply(t);
+    retranslate(t);
+}
+
+void DevicePage::followLanguage()
+{
+    if (m_followingLanguage)
+        return;
+    if (Localization *l10n = Localization::of(this)) {
+        connect(l10n, &Localization::changed, this, &DevicePage::applyTexts);
+        m_followingLanguage = true;
+    }
+}
+
+void DevicePage::showEvent(QShowEvent *event)
+{
+    // The pager may have placed the page in the tree only now.
+    followLanguage();
+    applyTexts();
+    showBankBlocks();
+    QWidget::showEvent(event);
+}
+
+void DevicePage::registerHelp(std::function<void()> openHelp)
+{
+    if (m_device)
+        m_device->registerHelpCallback(std::move(openHelp), this);
+}
+
+void DevicePage::releaseHelp()
+{
+    if (m_device)
+        m_device->unregisterHelpCallback(this);
+}
+
+void DevicePage::listenToMenuStatus()
+{
+    if (!m_device)
+        return;
+    m_device->setMenuStatusCallback(
+        [page = QPointer<DevicePage>(this)](const QByteArray &payload) {
+            if (page && page->isVisible())
+                page->onMenuStatus(payload);
+        },
+        this);
+}
+
+void DevicePage::stopListening()
+{
+    if (m_device)
+        m_device->clearMenuStatusCallback(this);
+}
+
+void DevicePage::enterMenu(MenuType type, MenuPoint point)
+{
+    // Runs on by itself; the device absorbs its failures.
+    if (m_device)
+        (void)m_device->sysEnterMenu(type, point);
+}
+
+void DevicePage::showMessage(const QString &message)
+{
+    if (MessageSink *sink = MessageSink::of(this))
+        sink->showMessage(message);
+    else
+        qDebug() << message;
+}
+
+void DevicePage::reportSaveFailure(int id)
+{
+    showMessage(texts().errorSavingParameter() + QString::number(id));
+}

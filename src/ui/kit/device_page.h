@@ -1,0 +1,213 @@
+#pragma once
+
+#include "device/device_types.h"
+#include "device/qvdevice.h"
+#include "ui/kit/qvwidgets.h"
+
+#include <QGraphicsEffect>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class AppLocalizations;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class QVData;
+class Scheduler;
+
+// A text in the current language, e.g. &AppLocalizations::defaultLabel.
+using PageText = std::function<QString(const AppLocalizations &)>;
+
+// One parameter a page edits: the value the page shows and the writes that
+// change it. The shown value follows the user at once; a write the device
+// refuses (or that times out) returns it to the device's value and raises
+// saveFailed, so the screen never keeps a value the device does not hold.
+class PageParameter : public QObject
+{
+    Q_OBJECT
+
+public:
+    PageParameter(QvDevice *device, int id, QObject *parent);
+
+    int id() const { return m_id; }
+    // The device's record; nullptr once the device is gone or without the id.
+    QVData *record() const;
+    int shown() const { return m_shown; }
+    int min() const;
+    int max() const;
+    int defaultValue() const;
+
+    // While dragging: shows the rounded value, sends nothing.
+    void preview(double value);
+    // A finished change: shows the rounded value and writes it.
+    void save(double value);
+    // Writes the device's default, even when it is shown already.
+    void reset();
+
+signals:
+    void shownChanged(int value);
+    void saveFailed(int id);
+
+private:
+    void setShown(int value);
+    QCoro::Task<> write(int value, quint64 generation);
+
+    QPointer<QvDevice> m_device;
+    int m_id;
+    int m_shown = 0;
+    // The latest write decides what a failure returns to.
+    quint64 m_generation = 0;
+    // The value the device last held, for a failure once the record is gone.
+    int m_held = 0;
+};
+
+// How a parameter slider shows its value.
+struct SliderOptions {
+    std::function<QString(int)> format = [](int v) { return QString::number(v); };
+    bool resetButton = true;
+    std::optional<QColor> textColor;
+};
+
+// Draws its widget in grey (each of red, green and blue the mean of the
+// three) at half opacity: the look of a live view without live data.
+class GreyscaleEffect : public QGraphicsEffect
+{
+    Q_OBJECT
+
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+    static QImage toGreyscale(QImage image);
+
+protected:
+    void draw(QPainter *painter) override;
+};
+
+// A live view in its box: greyed under the warning badge while the device
+// sends no live data.
+class LiveViewBox : public QVContainer
+{
+    Q_OBJECT
+
+public:
+    LiveViewBox(QWidget *view, double width, QWidget *parent = nullptr);
+
+    void setNoData(bool noData);
+    bool noData() const { return m_noData; }
+    QWidget *view() const { return m_view; }
+    UninitializedWarningOverlay *overlay() const { return m_overlay; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeOverlay();
+
+    QWidget *m_view;
+    UninitializedWarningOverlay *m_overlay;
+    bool m_noData = true;
+};
+
+// The base of every device page: the page frame (a scrolling, padded column
+// that starts with the title), the parameters it binds, the controls wired to
+// them, the device's help and live-data slots, and the user's messages.
+//
+// A page builds its content in its constructor:
+//   auto *gain = bind(1100);
+//   auto *box = addBox();
+//   box->addWidget(parameterSlider(gain, &AppLocalizations::tailGain));
+// and overrides retranslate() for texts of its own.
+class DevicePage : public QWidget, public PageLifecycle, public HasPageTitle
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kBankSwitchId = 2500;
+    static constexpr int kBoxWidth = 450;
+
+    explicit DevicePage(QvDevice *device, QWidget *parent = nullptr);
+    ~DevicePage() override;
+
+    // Both do nothing unless the page has something to do.
+    void onPageEnter() override {}
+    void onPageExit() override {}
+
+    // nullptr once the device is gone.
+    QvDevice *device() const { return m_device; }
+
+    // The current text set (German outside the application's tree).
+    const AppLocalizations &texts() const;
+
+    // Three bank blocks while bank switching is on (bit value 4 of 2500), else one.
+    int bankCount() const;
+    // The id of a per-bank parameter in bank k (0 to 2).
+    static int bankId(int bank1Id, int bank);
+    static QString bankTitle(int bank);
+
+protected:
+    // The page's column below the title row.
+    QVBoxLayout *column() const { return m_column; }
+    // A framed box (kBoxWidth wide, padding 12) appended to the column.
+    QVContainer *addBox(double width = kBoxWidth);
+
+    // The three bank blocks (label, box, gap) of per-bank parameters, of
+    // which bankCount() show; the count is read again whenever the page is
+    // shown, so a change made on another page shows here. fill(box, bank)
+    // adds the controls of one block.
+    void addBankBlocks(const std::function<void(QVContainer *box, int bank)> &fill);
+    // How many bank blocks are on screen.
+    int visibleBankBlocks() const;
+
+    PageParameter *bind(int id);
+    // A slider wired to the parameter in the standard way.
+    QVSlider *parameterSlider(PageParameter *parameter, PageText label, SliderOptions options = {});
+    // A two-way toggle writing -1 (left) or 1 (right).
+    RadioButtonBox *parameterToggle(PageParameter *parameter, PageText negative, PageText positive);
+    // A text that follows the language.
+    QLabel *textLabel(PageText text);
+    // A live view in its box, appended to the column; greyed until setNoData(false).
+    LiveViewBox *addLiveView(QWidget *view, double width = kBoxWidth);
+
+    // Runs now and on every language change.
+    void onRetranslate(std::function<void(const AppLocalizations &)> apply);
+    // Page texts of its own (the title is done already).
+    virtual void retranslate(const AppLocalizations &) {}
+
+    // The device's help slot, owned by this page.
+    void registerHelp(std::function<void()> openHelp);
+    // Empties the help slot when this page still owns it.
+    void releaseHelp();
+
+    // Hands the device's menu-status payloads to onMenuStatus while the page
+    // is visible; the slot is cleared on stopListening() and at the latest
+    // when the page goes.
+    void listenToMenuStatus();
+    void stopListening();
+    virtual void onMenuStatus(const QByteArray &) {}
+
+    // Opens a device menu point without waiting; failures change nothing.
+    void enterMenu(MenuType type, MenuPoint point);
+
+    void showMessage(const QString &message);
+    // "Error saving parameter <id>" to the user.
+    void reportSaveFailure(int id);
+
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void applyTexts();
+    void followLanguage();
+    void showBankBlocks();
+
+    QPointer<QvDevice> m_device;
+    QScrollArea *m_scroll;
+    QLabel *m_title;
+    QVBoxLayout *m_column;
+    QList<std::function<void(const AppLocalizations &)>> m_texts;
+    QList<QWidget *> m_bankBlocks;
+    bool m_followingLanguage = false;
+};

@@ -1,0 +1,595 @@
+#include "ui/kit/qvwidgets.h"
+
+#include "settings/theme_colors.h"
+#include "settings/l10n/app_localizations.h"
+#include "device/qvdata.h"
+#include "device/qvdevice.h"
+#include "device/qvdevice_manager.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QToolTip>
+#include <QCursor>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+// --- Page interfaces ------------------------------------------------------------
+
+MessageSink *MessageSink::of(const QObject *context)
+{
+    for (auto *o = const_cast<QObject *>(context); o; o = o->parent()) {
+        if (auto *sink = dynamic_cast<MessageSink *>(o))
+            return sink;
+    }
+    return nullptr;
+}
+
+const AppLocalizations &textsFor(const QObject *context)
+{
+    if (const AppLocalizations *texts = context ? AppLocalizations::of(context) : nullptr)
+        return *texts;
+    static const std::unique_ptr<AppLocalizations> fallback = appLocalizationsForLanguage(QString());
+    return *fallback;
+}
+
+// --- Parameter writes ---------------------------------------------------------------
+
+int roundParameterValue(double value)
+{
+    return int(std::lround(value));
+}
+
+QCoro::Task<bool> updateAndSaveParameter(QvDevice *device, QVData &data, int value,
+                                         std::function<void()> onSaved, const QObject *context)
+{
+    if (!device || !data.accepts(value))
+        co_return false;
+    const QPointer<QvDevice> alive(device);
+    const QPointer<const QObject> receiver(context);
+    const bool hasReceiver = context != nullptr;
+    if (!QVDeviceManager::demoMode()) {
+        const bool written = co_await device->sysWriteEep(data.id(), value);
+        // The record belongs to the device: it is gone with it.
+        if (!written || !alive)
+            co_return false;
+    }
+    data.setValue(value);
+    if (onSaved && (!hasReceiver || receiver))
+        onSaved();
+    co_return true;
+}
+
+// --- Icons -----------------------------------------------------------------------------------
+
+namespace qvicons {
+
+namespace {
+
+// Draws a 24-unit line icon into pixmaps of the usual sizes, so it stays
+// sharp at any device pixel ratio.
+QIcon painted(const QColor &color, const std::function<void(QPainter &)> &draw)
+{
+    QIcon icon;
+    for (int px : {24, 32, 48, 64, 96}) {
+        QPixmap pixmap(px, px);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(px / 24.0, px / 24.0);
+        p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        draw(p);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
+QIcon minus(const QColor &color)
+{
+    return painted(color, [](QPainter &p) {
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
+    });
+}
+
+QIcon plus(const QColor &color)
+{
+    return painted(color, [](QPainter &p) {
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
+        p.drawLine(QPointF(12, 7.5), QPointF(12, 16.5));
+    });
+}
+
+QIcon restore(const QColor &color)
+{
+    return painted(color, [&color](QPainter &p) {
+        // An open circle turning back to its start, with the arrow head at the gap.
+        p.drawArc(QRectF(4.5, 4.5, 15, 15), 100 * 16, 290 * 16);
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF{QPointF(9.5, 2.5), QPointF(14, 5), QPointF(9.5, 8.5)});
+        p.drawEllipse(QPointF(12, 12), 1.2, 1.2);
+    });
+}
+
+QIcon warning(const QColor &color)
+{
+    return painted(color, [&color](QPainter &p) {
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF{QPointF(12, 2.5), QPointF(22, 20.5), QPointF(2, 20.5)});
+        // The exclamation mark is cut out of the triangle.
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setPen(QPen(ThemeColors::black, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(12, 9), QPointF(12, 13.5));
+        p.drawPoint(QPointF(12, 17));
+    });
+}
+
+} // namespace qvicons
+
+// --- QVSlider ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kContinuousSteps = 1000;
+
+// Takes the wheel only with the keyboard focus; otherwise the wheel goes on
+// to the page, which scrolls.
+class FocusWheelSlider : public QSlider
+{
+public:
+    using QSlider::QSlider;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (!hasFocus()) {
+            event->ignore();
+            return;
+        }
+        QSlider::wheelEvent(event);
+    }
+};
+
+// A colour for a style sheet, keeping its opacity.
+QString css(const QColor &color)
+{
+    return color.name(QColor::HexArgb);
+}
+
+QToolButton *iconButton(const QString &tooltip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+QVSlider::QVSlider(QWidget *parent)
+    : QWidget(parent)
+    , m_caption(new QLabel(this))
+    , m_reset(iconButton(QString(), this))
+    , m_slider(new FocusWheelSlider(Qt::Horizontal, this))
+    , m_minus(iconButton(QStringLiteral("Minus"), this))
+    , m_valueText(new QLabel(this))
+    , m_plus(iconButton(QStringLiteral("Plus"), this))
+{
+    QFont bold = m_caption->font();
+    bold.setBold(true);
+    m_caption->setFont(bold);
+    QFont valueFont = m_valueText->font();
+    valueFont.setPixelSize(14);
+    m_valueText->setFont(valueFont);
+    m_valueText->setAlignment(Qt::AlignCenter);
+
+    m_reset->setFixedSize(30, 30);
+    m_reset->setAutoRaise(false);
+    m_reset->hide();
+    m_caption->hide();
+    m_slider->setFocusPolicy(Qt::StrongFocus);
+
+    auto *captionRow = new QHBoxLayout;
+    captionRow->setContentsMargins(8, 0, 8, 0);
+    captionRow->addWidget(m_caption, 1);
+    captionRow->addWidget(m_reset);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_minus);
+    buttons->addSpacing(16);
+    buttons->addWidget(m_valueText);
+    buttons->addSpacing(16);
+    buttons->addWidget(m_plus);
+    buttons->addStretch();
+
+    auto *control = new QVBoxLayout;
+    control->setContentsMargins(8, 0, 8, 0);
+    control->addWidget(m_slider);
+    control->addLayout(buttons);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addLayout(captionRow);
+    column->addLayout(control);
+
+    connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
+        if (m_slider->signalsBlocked())
+            return;
+        m_value = valueAtPosition(position);
+        emit changed(m_value);
+        // Keys, wheel and clicks beside the handle finish the change at once.
+        if (!m_slider->isSliderDown()) {
+            emit changeEnd(m_value);
+            return;
+        }
+        // While dragging, the page's value text rides along with the handle.
+        if (m_slider->isVisible())
+            QToolTip::showText(QCursor::pos(), m_valueText->text(), m_slider);
+    });
+    connect(m_slider, &QSlider::sliderReleased, this,
+            [this] { emit changeEnd(valueAtPosition(m_slider->sliderPosition())); });
+    connect(m_minus, &QToolButton::clicked, this, [this] { step(-1); });
+    connect(m_plus, &QToolButton::clicked, this, [this] { step(1); });
+    connect(m_reset, &QToolButton::clicked, this, &QVSlider::resetRequested);
+
+    applyTextColor();
+    syncSlider();
+}
+
+void QVSlider::setLabel(const QString &label)
+{
+    m_caption->setText(label);
+    m_caption->setVisible(!label.isEmpty());
+}
+
+QString QVSlider::label() const
+{
+    return m_caption->text();
+}
+
+void QVSlider::setRange(double min, double max)
+{
+    m_min = min;
+    m_max = max;
+    syncSlider();
+}
+
+void QVSlider::setDivisions(std::optional<int> divisions)
+{
+    m_divisions = divisions;
+    syncSlider();
+}
+
+void QVSlider::setValue(double value)
+{
+    m_value = value;
+    syncSlider();
+}
+
+void QVSlider::setValueText(const QString &text)
+{
+    m_valueText->setText(text);
+    m_slider->setToolTip(text);
+}
+
+void QVSlider::setValueBold(bool bold)
+{
+    QFont font = m_valueText->font();
+    font.setBold(bold);
+    m_valueText->setFont(font);
+}
+
+QString QVSlider::valueText() const
+{
+    return m_valueText->text();
+}
+
+void QVSlider::setResetTooltip(const QString &tooltip)
+{
+    m_reset->setToolTip(tooltip);
+    m_reset->setVisible(!tooltip.isEmpty());
+}
+
+bool QVSlider::hasResetButton() const
+{
+    return !m_reset->isHidden();
+}
+
+void QVSlider::setTextColor(std::optional<QColor> color)
+{
+    m_textColor = color;
+    applyTextColor();
+}
+
+QColor QVSlider::resolvedTextColor() const
+{
+    return m_textColor.value_or(palette().color(QPalette::WindowText));
+}
+
+int QVSlider::effectiveDivisions() const
+{
+    if (m_divisions)
+        return std::max(*m_divisions, 0);
+    const double span = std::abs(m_max - m_min);
+    return span > 0 ? int(std::lround(span)) : 0;
+}
+
+bool QVSlider::canDecrease() const
+{
+    return m_min < m_value;
+}
+
+bool QVSlider::canIncrease() const
+{
+    return m_value < m_max;
+}
+
+void QVSlider::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyTextColor();
+    QWidget::changeEvent(event);
+}
+
+void QVSlider::step(double delta)
+{
+    const double v = std::clamp(m_value + delta, std::min(m_min, m_max), std::max(m_min, m_max));
+    m_value = v;
+    syncSlider();
+    emit changed(v);
+    emit changeEnd(v);
+}
+
+int QVSlider::positionSteps() const
+{
+    const int divisions = effectiveDivisions();
+    return divisions > 0 ? divisions : kContinuousSteps;
+}
+
+double QVSlider::valueAtPosition(int position) const
+{
+    return m_min + (m_max - m_min) * position / positionSteps();
+}
+
+void QVSlider::syncSlider()
+{
+    const QSignalBlocker block(m_slider);
+    const int steps = positionSteps();
+    m_slider->setRange(0, steps);
+    m_slider->setPageStep(std::max(1, steps / 10));
+    const double span = m_max - m_min;
+    const int position = span != 0 ? int(std::lround((m_value - m_min) / span * steps)) : 0;
+    m_slider->setValue(std::clamp(position, 0, steps));
+    m_slider->setEnabled(span != 0);
+    m_minus->setEnabled(canDecrease());
+    m_plus->setEnabled(canIncrease());
+}
+
+void QVSlider::applyTextColor()
+{
+    const QColor text = resolvedTextColor();
+    QPalette pal = m_caption->palette();
+    pal.setColor(QPalette::WindowText, text);
+    m_caption->setPalette(pal);
+    m_valueText->setPalette(pal);
+    m_minus->setIcon(qvicons::minus(text));
+    m_plus->setIcon(qvicons::plus(text));
+    m_reset->setIcon(qvicons::restore(text));
+    m_reset->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; background: %1; }")
+                               .arg(css(palette().color(QPalette::AlternateBase))));
+}
+
+// --- QVContainer -------------------------------------------------------------------------------
+
+QVContainer::QVContainer(double width, QMargins padding, double borderWidth, QWidget *parent)
+    : QFrame(parent)
+    , m_column(new QVBoxLayout(this))
+    , m_borderWidth(borderWidth)
+{
+    setFixedWidth(int(std::ceil(width)));
+    const int border = int(std::ceil(borderWidth));
+    m_column->setContentsMargins(padding + QMargins(border, border, border, border));
+}
+
+void QVContainer::addWidget(QWidget *widget)
+{
+    m_column->addWidget(widget);
+}
+
+void QVContainer::setRadius(double radius)
+{
+    m_radius = radius;
+    update();
+}
+
+void QVContainer::setFillColor(std::optional<QColor> color)
+{
+    m_fill = color;
+    update();
+}
+
+void QVContainer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double half = m_borderWidth / 2;
+    const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
+    p.setPen(QPen(ThemeColors::grey400, m_borderWidth));
+    p.setBrush(m_fill ? QBrush(*m_fill) : QBrush(Qt::NoBrush));
+    p.drawRoundedRect(box, m_radius, m_radius);
+}
+
+// --- QVBankLabel -------------------------------------------------------------------------------
+
+QVBankLabel::QVBankLabel(const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(text, this))
+{
+    QFont font = m_label->font();
+    font.setPixelSize(14);
+    font.setBold(true);
+    m_label->setFont(font);
+    QPalette pal = m_label->palette();
+    pal.setColor(QPalette::WindowText, ThemeColors::primary);
+    m_label->setPalette(pal);
+    m_label->setFixedWidth(450);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    row->addWidget(m_label);
+    row->addStretch();
+}
+
+void QVBankLabel::setText(const QString &text)
+{
+    m_label->setText(text);
+}
+
+QString QVBankLabel::text() const
+{
+    return m_label->text();
+}
+
+// --- RadioButtonBox ---------------------------------------------------------------------------
+
+RadioButtonBox::RadioButtonBox(QWidget *parent)
+    : QWidget(parent)
+    , m_negative(new QPushButton(this))
+    , m_positive(new QPushButton(this))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (QPushButton *segment : {m_negative, m_positive}) {
+        segment->setCursor(Qt::PointingHandCursor);
+        segment->setMinimumHeight(34);
+        segment->setMinimumWidth(110);
+        row->addWidget(segment);
+    }
+    row->addStretch();
+    connect(m_negative, &QPushButton::clicked, this, [this] { tapped(-1); });
+    connect(m_positive, &QPushButton::clicked, this, [this] { tapped(1); });
+    restyle();
+}
+
+void RadioButtonBox::setValue(int value)
+{
+    m_value = value;
+    restyle();
+}
+
+void RadioButtonBox::setLabels(const QString &negative, const QString &positive)
+{
+    m_negative->setText(negative);
+    m_positive->setText(positive);
+}
+
+void RadioButtonBox::setTapsEnabled(bool enabled)
+{
+    m_tapsEnabled = enabled;
+    restyle();
+}
+
+void RadioButtonBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+    QWidget::changeEvent(event);
+}
+
+void RadioButtonBox::tapped(int value)
+{
+    if (m_tapsEnabled)
+        emit changed(value);
+}
+
+void RadioButtonBox::restyle()
+{
+    const bool positive = m_value == 1;
+    const QString idle = css(palette().color(QPalette::Button));
+    const QString idleText = css(palette().color(QPalette::ButtonText));
+    const QString border = css(ThemeColors::grey400);
+    const auto style = [&](bool active, const QColor &activeColour, const QString &corners) {
+        return QStringLiteral("QPushButton { border: 1px solid %1; %2 padding: 4px 14px;"
+                              " background: %3; color: %4; font-weight: %5; }")
+            .arg(border, corners, active ? css(activeColour) : idle, active ? css(ThemeColors::white) : idleText, active ? QStringLiteral("bold") : QStringLiteral("normal"));
+    };
+    m_negative->setStyleSheet(style(!positive, ThemeColors::redAccent,
+                                    QStringLiteral("border-top-left-radius: 12px; border-bottom-left-radius: 12px;")));
+    m_positive->setStyleSheet(style(positive, ThemeColors::blue,
+                                    QStringLiteral("border-top-right-radius: 12px; border-bottom-right-radius: 12px;")));
+    m_negative->setCursor(m_tapsEnabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_positive->setCursor(m_tapsEnabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+// --- UninitializedWarningOverlay ---------------------------------------------------------------
+
+UninitializedWarningOverlay::UninitializedWarningOverlay(QWidget *parent)
+    : QWidget(parent)
+    , m_title(new QLabel(this))
+    , m_detail(new QLabel(this))
+{
+    // Painted in paintEvent, at the pixel density of the screen it is on.
+    m_icon = new QWidget(this);
+    m_icon->setFixedSize(28, 28);
+
+    QFont title = m_title->font();
+    title.setPixelSize(14);
+    title.setBold(true);
+    m_title->setFont(title);
+    QFont detail = m_detail->font();
+    detail.setPixelSize(13);
+    detail.setWeight(QFont::Medium);
+    m_detail->setFont(detail);
+    for (QLabel *label : {m_title, m_detail}) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, ThemeColors::white);
+        label->setPalette(pal);
+    }
+
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(m_title);
+    lines->addWidget(m_detail);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    row->addLayout(lines);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void UninitializedWarningOverlay::retranslate(const AppLocalizations &texts)
+{
+    m_title->setText(texts.deviceNotInitialized());
+    m_detail->setText(texts.noRxControlReceived());
+    adjustSize();
+}
+
+void UninitializedWarningOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ThemeColors::orange900, 2));
+    p.setBrush(ThemeColors::withOpacity(ThemeColors::orange, 0.9));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    qvicons::warning(ThemeColors::white).paint(&p, m_icon->geometry());
+}

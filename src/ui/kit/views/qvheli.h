@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/kit/views/qvheli_geometry.h"
+#include "platform/scheduler.h"
+
+#include <QImage>
+#include <QWidget>
+
+// A top view of the helicopter that follows the sticks: in rotation mode it
+// spins with the rudder (tail checks), in translation mode roll and pitch
+// shift it (cyclic direction check). It turns only while it is on screen.
+class QVHeliView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSize = 200;
+    static QString picturePath();
+
+    explicit QVHeliView(Scheduler &scheduler, QWidget *parent = nullptr);
+
+    void setMode(HeliMode mode);
+    void setRudder(int rudder);
+    void setRoll(int roll);
+    void setPitch(int pitch);
+
+    HeliMode mode() const { return m_mode; }
+    double angle() const { return m_angle; }
+    bool isTurning() const { return m_timer.isActive(); }
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+    QSize sizeHint() const override { return QSize(kSize, kSize); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void updateTimer();
+    void frame();
+
+    PeriodicTimer m_timer;
+    HeliMode m_mode = HeliMode::rotation;
+    int m_rudder = 0;
+    int m_roll = 0;
+    int m_pitch = 0;
+    double m_angle = 0;
+    QImage m_picture;
+};

@@ -1,0 +1,464 @@
+#include "shell/pickers/native_picker.h"
+#include "settings/theme.h"
+#include "shell/widgets/connection_row.h"
+#include "shell/widgets/snack_bar.h"
+#include "shell/widgets/update_dialog.h"
+#include "coro_test.h"
+#include "fake_manifest_fetcher.h"
+#include "recording_pages.h"
+#include "shell_fixture.h"
+
+#include "settings/l10n/app_localizations.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QStringList rows(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+void connectOverUsb(ShellFixture &f)
+{
+    f.home().handleSerialPressed();
+    QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+    PickerSheet *sheet = f.openSheet();
+    QCOMPARE(rows(sheet->list()), QStringList{QStringLiteral("/dev/fake0")});
+    Q_EMIT sheet->list()->itemActivated(sheet->list()->item(0));
+    QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
+}
+
+} // namespace
+
+class TstHomeScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QvDevice::setSectionProvider(nullptr); }
+
+    void usbConnectShowsTheDevice()
+    {
+        ShellFixture f;
+        QVERIFY(f.home().disconnectedView());
+        connectOverUsb(f);
+        QVERIFY(f.home().serialActive());
+        QVERIFY(!f.home().bleActive());
+        const QString info = f.home().connectedView()->infoText();
+        QVERIFY2(info.contains(QStringLiteral("VARNO PLUS")), qPrintable(info));
+        QVERIFY(info.contains(QStringLiteral("5.9.0")));
+        QVERIFY(info.contains(QStringLiteral("Verbunden mit")));
+        QCOMPARE(f.settings().lastSerial(), std::optional<QString>(QStringLiteral("/dev/fake0")));
+    }
+
+    void activeLinkBlinks()
+    {
+        ShellFixture f;
+        connectOverUsb(f);
+        const double before = f.home().serialOpacity();
+        f.settleUntil([&] { return f.home().serialOpacity() != before; }, HomeScreen::blinkMs + 10);
+        QCOMPARE(f.home().serialOpacity(), before == 1.0 ? 0.3 : 1.0);
+        QCOMPARE(f.home().bleOpacity(), 1.0); // the inactive link stays at full opacity
+        ConnectionRow *row = f.home().connectedView()->connectionRow();
+        QCOMPARE(row->shownSerialOpacity(), f.home().serialOpacity());
+        QCOMPARE(row->shownBleOpacity(), 1.0);
+    }
+
+    void usbButtonDisconnects()
+    {
+        ShellFixture f;
+        connectOverUsb(f);
+        f.home().handleSerialPressed();
+        QVERIFY(f.settleUntil([&] { return f.home().disconnectedView() != nullptr; }));
+        QVERIFY(!f.home().serialActive());
+        QVERIFY(!f.serial.isOpen());
+        QCOMPARE(f.home().serialOpacity(), 1.0);
+    }
+
+    void deviceLossIsReported_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("de") << "de" << QStringLiteral("Verbindung verloren!");
+        QTest::newRow("en") << "en" << QStringLiteral("Device lost!");
+    }
+    void deviceLossIsReported()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        ShellFixture::Options options;
+        options.language = language;
+        ShellFixture f(options);
+        connectOverUsb(f);
+        f.serial.silent = true;
+        QVERIFY(f.settleUntil([&] { return f.home().disconnectedView() != nullptr; }));
+        QVERIFY(!f.home().serialActive());
+        QVERIFY(!f.home().bleActive());
+        QVERIFY(f.settleUntil([&] { return f.home().snackBar()->current() == message; }, 30000));
+    }
+
+    void demoFlow()
+    {
+        ShellFixture f;
+        f.home().disconnectedView()->findChild<QPushButton *>(QStringLiteral("startDemoButton"))->click();
+        QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
+        QVERIFY(QVDeviceManager::demoMode());
+        QVERIFY(f.home().bleActive());
+        QCOMPARE(f.home().snackBar()->current(), QStringLiteral("Demo-Modus aktiviert"));
+        // Later redraws do not show the notice again.
+        f.devices().openSettings();
+        f.devices().backToMainMenu();
+        f.settle();
+        QCOMPARE(f.home().snackBar()->waiting(), 0);
+        const QString status = f.home().connectedView()->statusText();
+        QVERIFY2(status.contains(QStringLiteral("START")) && status.contains(QStringLiteral("Bank")), qPrintable(status));
+
+        f.home().handleBlePressed(); // ends the demo
+        QVERIFY(f.settleUntil([&] { return f.home().disconnectedView() != nullptr; }));
+        QVERIFY(!QVDeviceManager::demoMode());
+        QVERIFY(!f.home().bleActive());
+    }
+
+    void newSectionPageIsEntered()
+    {
+        static QStringList log;
+        log.clear();
+        QvDevice::setSectionProvider([](const QvDevice &) {
+            DeviceSection a;
+            a.title = QStringLiteral("A");
+            a.pages = recordingPages(QStringLiteral("a"), 1, &log);
+            DeviceSection b;
+            b.title = QStringLiteral("B");
+            b.pages = recordingPages(QStringLiteral("b"), 1, &log);
+            return QList<DeviceSection>{a, b};
+        });
+        ShellFixture f;
+        f.home().startDemo();
+        QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
+        f.devices().openSection(0);
+        f.settle();
+        f.devices().openSection(1); // one-page section to another, as the drawer does
+        f.settle();
+        f.devices().backToMainMenu();
+        f.settle();
+        QCOMPARE(log, (QStringList{QStringLiteral("enter a0"), QStringLiteral("exit a0"), QStringLiteral("enter b0"),
+                                   QStringLiteral("exit b0")}));
+        QVERIFY(!f.devices().pageController());
+    }
+
+    void statusMessagesQueue()
+    {
+        ShellFixture f;
+        f.link().onStatus(QStringLiteral("first"));
+        f.link().onStatus(QStringLiteral("second"));
+        QCOMPARE(f.home().snackBar()->current(), QStringLiteral("first"));
+        f.scheduler.advance(SnackBarQueue::showMs);
+        QCOMPARE(f.home().snackBar()->current(), QStringLiteral("second"));
+    }
+
+    void helpOfTheDisconnectedView()
+    {
+        ShellFixture f;
+        f.home().openHelp();
+        QVERIFY(f.home().disconnectedView()->helpPanel()->isOpen());
+        f.home().disconnectedView()->findChild<QPushButton *>(QStringLiteral("onlineManualLink"))->click();
+        QCOMPARE(f.urlOpener.opened, QList<QUrl>{QUrl(QStringLiteral("https://manual.example.test/"))});
+        f.devices().openSettings();
+        f.settle();
+        f.home().openHelp(); // the view that registered its help is gone: nothing opens
+        QVERIFY(!f.home().disconnectedView());
+    }
+
+    void versionLabel()
+    {
+        ShellFixture f;
+        QCOMPARE(f.home().disconnectedView()->versionLabel()->text(), QStringLiteral("v1.2.0"));
+    }
+
+    void blePickerListsNamedDevices()
+    {
+        ShellFixture f;
+        f.ble.sightings = {{{QStringLiteral("AA"), QString()}, 100},
+                           {{QStringLiteral("BB"), QStringLiteral("TRENLOK-2")}, 200},
+                           {{QStringLiteral("CC"), QString()}, 300},
+                           {{QStringLiteral("AA"), QStringLiteral("TRENLOK-1")}, 1000}};
+        f.home().handleBlePressed();
+        f.settle();
+        QVERIFY(f.home().busy());
+        QVERIFY(f.home().disconnectedView()->busy());
+        f.scheduler.advance(kBleScanMs);
+        f.settle();
+        QVERIFY(!f.home().busy());
+        QVERIFY(!f.ble.discovering());
+        PickerSheet *sheet = f.openSheet();
+        QVERIFY(sheet);
+        QCOMPARE(rows(sheet->list()), (QStringList{QStringLiteral("TRENLOK-1"), QStringLiteral("TRENLOK-2")}));
+        QTest::keyClick(sheet->list(), Qt::Key_Escape); // dismissed: nothing connects
+        f.settle(500);
+        QVERIFY(f.ble.connectCalls.isEmpty());
+    }
+
+    void blePickerEndsQuietlyWhenAdapterOff()
+    {
+        ShellFixture f;
+        f.ble.powerState = BleAdapterState::Off;
+        f.home().handleBlePressed();
+        f.settle();
+        QVERIFY(!f.home().busy());
+        QVERIFY(!f.openSheet());
+        QVERIFY(!f.ble.discovering());
+    }
+
+    void adapterDraftIsChecked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("off");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::newRow("valid") << "HELI1" << "600" << "1234" << QString();
+        QTest::newRow("empty name and pin leave them unchanged") << "" << "0" << "" << QString();
+        QTest::newRow("name with separator") << "HE#LI" << "600" << "1234" << "name";
+        QTest::newRow("name not ascii") << QStringLiteral("HÉLI") << "600" << "1234" << "name";
+        QTest::newRow("half-typed pin") << "HELI" << "600" << "123" << "pin";
+        QTest::newRow("pin with letter") << "HELI" << "600" << "12a4" << "pin";
+        QTest::newRow("off time not a number") << "HELI" << "12a" << "1234" << "off";
+        QTest::newRow("negative off time") << "HELI" << "-5" << "1234" << "off";
+    }
+    void adapterDraftIsChecked()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, off);
+        QFETCH(QString, pin);
+        QFETCH(QString, refusal);
+        ShellFixture f;
+        f.devices().openSettings();
+        f.settle();
+        AppSettingsScreen &screen = *f.home().settingsScreen();
+        screen.nameField()->setText(name);
+        screen.offField()->setText(off);
+        screen.pinField()->setText(pin);
+        const std::optional<AdapterDraft> draft = screen.checkedDraft();
+        QCOMPARE(draft.has_value(), refusal.isEmpty());
+        const AppLocalizations &texts = *AppLocalizations::of(&screen);
+        const QMap<QString, QString> messages{{QStringLiteral("name"), texts.adapterNameInvalid()},
+                                              {QStringLiteral("pin"), texts.adapterPinInvalid()},
+                                              {QStringLiteral("off"), texts.adapterOffTimeInvalid()}};
+        if (!refusal.isEmpty())
+            QCOMPARE(screen.adapterMessage()->text(), messages.value(refusal));
+        // Typing alone stores nothing: the PIN to unlock with stays the old one.
+        QCOMPARE(f.settings().blePin(), QStringLiteral("5806"));
+        QCOMPARE(f.settings().bleDeviceName(), QString());
+    }
+
+    void refusedApplyStoresNothing()
+    {
+        ShellFixture f;
+        f.devices().openSettings();
+        f.settle();
+        AppSettingsScreen &screen = *f.home().settingsScreen();
+        screen.pinField()->setText(QStringLiteral("4321"));
+        screen.nameField()->setText(QStringLiteral("NEWNAME"));
+        const int writes = f.preferences.writes;
+        // No adapter in configuration mode: the home screen applies nothing.
+        CoroResult<bool> taken(f.home().handleSaveBleConfig(*screen.checkedDraft()));
+        QVERIFY(f.settleUntil([&] { return taken.done(); }));
+        QVERIFY(!taken.value());
+        QCOMPARE(f.settings().blePin(), QStringLiteral("5806"));
+        QCOMPARE(f.preferences.writes, writes);
+        QVERIFY(f.credentials.secrets.value(QStringLiteral("ble_pin"), QStringLiteral("5806")) == QStringLiteral("5806"));
+    }
+
+    void settingsTiles_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("bleId");
+        QTest::addColumn<QString>("bleName");
+        QTest::addColumn<QString>("usbText");
+        QTest::addColumn<QString>("bleText");
+        const QString dash = QStringLiteral("\u2014");
+        QTest::newRow("nothing stored") << QString() << QString() << QString() << dash << dash;
+        QTest::newRow("only ble id") << QString() << "AA:BB" << QString() << dash << "AA:BB";
+        QTest::newRow("cleared links") << "-" << "-" << "-" << dash << dash;
+        QTest::newRow("name before id") << "/dev/ttyUSB0" << "AA:BB" << "TRENLOK" << "/dev/ttyUSB0" << "TRENLOK";
+    }
+    void settingsTiles()
+    {
+        QFETCH(QString, serial);
+        QFETCH(QString, bleId);
+        QFETCH(QString, bleName);
+        QFETCH(QString, usbText);
+        QFETCH(QString, bleText);
+        ShellFixture f;
+        if (!serial.isEmpty())
+            f.preferences.setValue(QStringLiteral("last_serial_port"), serial);
+        if (!bleId.isEmpty())
+            f.preferences.setValue(QStringLiteral("last_ble_id"), bleId);
+        if (!bleName.isEmpty())
+            f.preferences.setValue(QStringLiteral("last_ble_name"), bleName);
+        f.settings().load();
+        f.devices().openSettings();
+        f.settle();
+        AppSettingsScreen &screen = *f.home().settingsScreen();
+        QCOMPARE(screen.lastUsbText(), usbText);
+        QCOMPARE(screen.lastBleText(), bleText);
+        QVERIFY(!screen.adapterBlock()->isVisibleTo(&screen)); // no unlocked adapter
+        QVERIFY(!screen.saveButton()->isVisibleTo(&screen));
+    }
+
+    void languageChoiceSwitchesTexts()
+    {
+        ShellFixture f;
+        f.devices().openSettings();
+        f.settle();
+        AppSettingsScreen &screen = *f.home().settingsScreen();
+        const int english = screen.languageBox()->findData(QStringLiteral("en"));
+        screen.languageBox()->setCurrentIndex(english);
+        Q_EMIT screen.languageBox()->activated(english);
+        f.settle();
+        QCOMPARE(f.settings().languageCode(), QStringLiteral("en"));
+        QCOMPARE(f.home().helpButton()->accessibleName(), QStringLiteral("Help"));
+        QCOMPARE(f.preferences.value(QStringLiteral("app_locale")).toString(), QStringLiteral("en"));
+    }
+
+    void adapterConfigurationRoundTrip()
+    {
+        ShellFixture f;
+        f.ble.adapter.offSeconds = 600;
+        QVERIFY(f.connectAdapter());
+        f.devices().openSettings();
+        f.settle();
+        AppSettingsScreen *screen = f.home().settingsScreen();
+        QVERIFY(screen->adapterBlock()->isVisibleTo(screen));
+        QVERIFY(!screen->saveButton()->isEnabled()); // not in configuration mode yet
+        QVERIFY(!screen->pinField()->isEnabled());
+        QVERIFY(screen->loadButton()->isEnabled());
+
+        // Load: the link drops; the next BLE connect enters configuration mode.
+        screen->loadButton()->click();
+        QVERIFY(f.settleUntil([&] { return !f.home().bleActive(); }));
+        QVERIFY(f.connectAdapter() || f.link().configMode());
+        QVERIFY(f.settleUntil([&] { return f.link().configMode() && f.home().settingsScreen(); }));
+        screen = f.home().settingsScreen();
+        QVERIFY(f.settleUntil([&] { return screen->nameField()->text() == QStringLiteral("TRENLOK"); }));
+        QCOMPARE(screen->offField()->text(), QStringLiteral("600"));
+        QVERIFY(screen->saveButton()->isEnabled());
+        QCOMPARE(screen->saveButton()->accessibleName(), QStringLiteral("Speichern & Neustart"));
+        QCOMPARE(screen->saveButton()->text(), QStringLiteral("Speichern && Neustart")); // "&" shown, not a mnemonic
+
+        // A half-typed PIN is refused and changes nothing.
+        screen->pinField()->setText(QStringLiteral("12"));
+        screen->saveButton()->click();
+        f.settle();
+        QVERIFY(screen->adapterMessage()->isVisibleTo(screen));
+        QCOMPARE(f.ble.adapter.saves, 0);
+        QCOMPARE(f.settings().blePin(), QStringLiteral("5806"));
+
+        // The adapter takes the draft: only now is it stored, then saved and restarted.
+        screen->nameField()->setText(QStringLiteral("HELI"));
+        screen->offField()->setText(QStringLiteral("300"));
+        screen->pinField()->setText(QStringLiteral("1234"));
+        screen->saveButton()->click();
+        QVERIFY(f.settleUntil([&] { return f.ble.adapter.saves == 1; }));
+        QCOMPARE(f.ble.adapter.name, QStringLiteral("HELI"));
+        QCOMPARE(f.ble.adapter.pin, QStringLiteral("1234"));
+        QCOMPARE(f.ble.adapter.offSeconds, 300);
+        QVERIFY(f.settleUntil([&] { return f.settings().blePin() == QStringLiteral("1234"); }));
+        QCOMPARE(f.settings().bleDeviceName(), QStringLiteral("HELI"));
+        QCOMPARE(f.settings().bleOffSeconds(), 300);
+        QVERIFY(f.settleUntil([&] { return !f.home().bleActive(); }));
+        QCOMPARE(f.devices().paneMode(), LinkPaneMode::mainMenu);
+    }
+
+    void controlsHaveAccessibleNames()
+    {
+        ShellFixture f;
+        auto check = [&](const char *where) {
+            for (QWidget *w : f.window.findChildren<QWidget *>()) {
+                const bool interactive = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                    || qobject_cast<QComboBox *>(w) || qobject_cast<QListWidget *>(w);
+                if (!interactive || !w->isVisibleTo(&f.window) || qobject_cast<QComboBox *>(w->parentWidget()))
+                    continue;
+                const auto *b = qobject_cast<QAbstractButton *>(w);
+                const bool named = !w->accessibleName().isEmpty() || (b && !b->text().isEmpty());
+                QVERIFY2(named, qPrintable(QStringLiteral("%1: %2 %3").arg(QString::fromLatin1(where),
+                                                                         QString::fromLatin1(w->metaObject()->className()),
+                                                                         w->objectName())));
+            }
+        };
+        check("disconnected");
+        f.home().startDemo();
+        QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
+        check("connected");
+        f.devices().openSettings();
+        f.settle();
+        check("settings");
+    }
+
+    void themeChoiceRepaints()
+    {
+        ShellFixture f;
+        f.devices().openSettings();
+        f.settle();
+        AppSettingsScreen &screen = *f.home().settingsScreen();
+        const int dark = screen.themeBox()->findData(int(ThemeMode::dark));
+        screen.themeBox()->setCurrentIndex(dark);
+        Q_EMIT screen.themeBox()->activated(dark);
+        f.settle();
+        QCOMPARE(f.settings().themeMode(), ThemeMode::dark);
+        QCOMPARE(qApp->palette().color(QPalette::Window), buildDarkTheme().palette().color(QPalette::Window));
+        QCOMPARE(f.preferences.value(QStringLiteral("themeMode")).toString(), QStringLiteral("dark"));
+    }
+
+    void updateOffered_data()
+    {
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("downloadButton");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("https link") << QByteArray("{\"latestVersion\":\"1.3.0\",\"releaseNotes\":\"<b>new</b>\",\"releaseUrl_mac\":\"https://example.test/t.dmg\"}") << true << true << 1;
+        QTest::newRow("http link refused") << QByteArray("{\"latestVersion\":\"1.3.0\",\"releaseNotes\":\"n\",\"releaseUrl_mac\":\"http://example.test/t.dmg\"}") << true << true << 0;
+        QTest::newRow("no link: OK only") << QByteArray("{\"latestVersion\":\"1.3.0\"}") << true << false << 0;
+        QTest::newRow("not newer") << QByteArray("{\"latestVersion\":\"1.2.0\",\"releaseUrl_mac\":\"https://x.test/\"}") << false << false << 0;
+    }
+    void updateOffered()
+    {
+        QFETCH(QByteArray, manifest);
+        QFETCH(bool, dialog);
+        QFETCH(bool, downloadButton);
+        QFETCH(int, opened);
+        FakeManifestFetcher fetcher;
+        fetcher.replies = {HttpReply{200, manifest}};
+        ShellFixture::Options options;
+        options.fetcher = &fetcher;
+        options.manifestUrl = QUrl(QStringLiteral("https://example.test/tarvik.json"));
+        ShellFixture f(options);
+        f.settle(5);
+        auto *shown = f.home().findChild<UpdateDialog *>();
+        QCOMPARE(shown != nullptr, dialog);
+        if (!shown)
+            return;
+        QCOMPARE(fetcher.requested.size(), 1);
+        auto *notes = shown->findChild<QLabel *>(QStringLiteral("updateNotes"));
+        QCOMPARE(notes->textFormat(), Qt::PlainText);
+        QCOMPARE(shown->findChild<QLabel *>(QStringLiteral("updateVersion"))->text(), QStringLiteral("Version 1.3.0"));
+        auto *download = shown->findChild<QPushButton *>(QStringLiteral("downloadButton"));
+        QCOMPARE(download != nullptr, downloadButton);
+        if (download)
+            download->click();
+        QCOMPARE(f.urlOpener.opened.size(), opened);
+    }
+};
+
+QTEST_MAIN(TstHomeScreen)
+#include "tst_home_screen.moc"

@@ -1,0 +1,121 @@
+#include "shell/widgets/connected_view.h"
+#include "ui/kit/side_panel.h"
+#include "shell/widgets/snack_bar.h"
+#include "recording_pages.h"
+#include "shell_fixture.h"
+
+#include <QDir>
+#include <QtTest>
+
+// Draws the main screens in both languages and both themes into PNG files
+// (under TARVIK_TEST_OUTPUT_DIR) for a look by eye, and checks each is drawn.
+class TstShellRender : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString outputDir()
+    {
+        const QString dir = qEnvironmentVariable("TARVIK_TEST_OUTPUT_DIR", QDir::tempPath()) + QStringLiteral("/shell");
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    static void save(QWidget &window, const QString &name)
+    {
+        QCoreApplication::processEvents();
+        const QImage image = window.grab().toImage();
+        QVERIFY(!image.isNull());
+        // A drawn screen shows text and controls: many colours on a coarse grid.
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 4) {
+            for (int x = 0; x < image.width(); x += 4)
+                colours.insert(image.pixel(x, y));
+        }
+        QVERIFY(colours.size() > 8);
+        QVERIFY(image.save(outputDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    // The language and theme of the current data row.
+    static ShellFixture::Options rowOptions()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, theme);
+        ShellFixture::Options options;
+        options.language = language;
+        options.theme = theme;
+        return options;
+    }
+    static QString rowSuffix()
+    {
+        const ShellFixture::Options options = rowOptions();
+        return options.language + QLatin1Char('_') + options.theme;
+    }
+
+private slots:
+    void init()
+    {
+        QvDevice::setSectionProvider([](const QvDevice &) {
+            static QStringList log;
+            DeviceSection section;
+            section.title = QStringLiteral("Setup");
+            section.pages = recordingPages(QStringLiteral("Page "), 3, &log);
+            return QList<DeviceSection>{section};
+        });
+    }
+    void cleanup() { QvDevice::setSectionProvider(nullptr); }
+
+    void screens_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("theme");
+        for (const char *language : {"de", "en"}) {
+            for (const char *theme : {"light", "dark"})
+                QTest::addRow("%s_%s", language, theme) << QString::fromLatin1(language) << QString::fromLatin1(theme);
+        }
+    }
+    void screens()
+    {
+        ShellFixture f(rowOptions());
+        const QString suffix = rowSuffix();
+        save(f.window, QStringLiteral("home_") + suffix);
+
+        f.home().openHelp();
+        QTest::qWait(300);
+        save(f.window, QStringLiteral("home_help_") + suffix);
+
+        f.home().startDemo();
+        QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
+        f.home().connectedView()->finishIntro();
+        save(f.window, QStringLiteral("connected_demo_") + suffix);
+
+        f.home().openDrawer();
+        QTest::qWait(300);
+        save(f.window, QStringLiteral("drawer_") + suffix);
+
+        f.home().drawer()->close();
+        f.devices().openSection(0);
+        f.settle(SnackBarQueue::showMs); // the demo notice has gone
+        QTest::qWait(350);
+        save(f.window, QStringLiteral("pager_") + suffix);
+
+        f.devices().openSettings();
+        f.settle();
+        QTest::qWait(300);
+        save(f.window, QStringLiteral("settings_") + suffix);
+    }
+
+    void adapterSettings_data() { screens_data(); }
+    void adapterSettings()
+    {
+        ShellFixture f(rowOptions());
+        QVERIFY(f.connectAdapter());
+        f.devices().openSettings();
+        f.settle();
+        QTest::qWait(350);
+        save(f.window, QStringLiteral("settings_adapter_") + rowSuffix());
+    }
+};
+
+QTEST_MAIN(TstShellRender)
+#include "tst_shell_render.moc"

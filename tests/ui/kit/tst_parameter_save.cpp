@@ -1,0 +1,387 @@
+#include "settings/l10n/app_localizations.h"
+#include "settings/l10n/localization.h"
+#include "device/qvdevice_manager.h"
+#include "ui/kit/device_page.h"
+#include "ui/kit/qvwidgets.h"
+
+#include "coro_test.h"
+#include "fake_qvdevice.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kGain = 1100;
+constexpr int kDirection = 1110;
+
+using Answer = FakeQvDevice::Answer;
+
+// The shell's part for the pages: the language and the message bar.
+class Host : public QWidget, public MessageSink
+{
+public:
+    Host()
+    {
+        localization.setLanguageCode(QStringLiteral("en"));
+    }
+    void showMessage(const QString &message) override { messages << message; }
+
+    Localization localization{this};
+    QStringList messages;
+};
+
+// A page with one slider and one toggle, built the way real pages are.
+class GainPage : public DevicePage
+{
+public:
+    GainPage(QvDevice *device, QWidget *parent)
+        : DevicePage(device, parent)
+    {
+        gain = bind(kGain);
+        direction = bind(kDirection);
+        auto *box = addBox();
+        slider = parameterSlider(gain, [](const AppLocalizations &) { return QStringLiteral("Gain"); });
+        box->addWidget(slider);
+        toggle = parameterToggle(direction, &AppLocalizations::cancel, &AppLocalizations::save);
+        box->addWidget(toggle);
+    }
+    QString pageTitle(const AppLocalizations &) const override { return QStringLiteral("Gains"); }
+    void listen() { listenToMenuStatus(); }
+    void addGainBanks()
+    {
+        addBankBlocks([this](QVContainer *box, int bank) {
+            box->addWidget(parameterSlider(bind(bankId(kGain, bank)), [](const AppLocalizations &) { return QString(); }));
+        });
+    }
+    using DevicePage::visibleBankBlocks;
+    void onMenuStatus(const QByteArray &payload) override { payloads << payload; }
+
+    PageParameter *gain;
+    PageParameter *direction;
+    QVSlider *slider;
+    RadioButtonBox *toggle;
+    QList<QByteArray> payloads;
+};
+
+} // namespace
+
+class TstParameterSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void writes_data();
+    void writes();
+    void deviceGoneDuringWrite();
+    void onSavedSkippedWhenContextGone();
+    void twoQuickWritesEachStoreTheirOwn();
+
+    void sliderEndWritesShownValue_data();
+    void sliderEndWritesShownValue();
+    void draggingSendsNothing();
+    void resetWritesDefaultEvenWhenShown();
+    void toggleReturnsOnRefusal();
+    void pageGoneDuringWrite();
+    void failureWithoutRecordReturnsToHeldValue_data();
+    void failureWithoutRecordReturnsToHeldValue();
+    void bankCount_data();
+    void bankCount();
+    void menuStatusReachesOnlyVisibleLivePage();
+    void textsFollowTheLanguage();
+
+private:
+    std::unique_ptr<FakeQvDevice> rig;
+};
+
+void TstParameterSave::init()
+{
+    QVDeviceManager::setDemoMode(false);
+    rig = std::make_unique<FakeQvDevice>();
+    rig->addParameter(kGain, 0, 100, 50, 40);
+    rig->addParameter(kDirection, -1, 1, 1, 1);
+}
+
+void TstParameterSave::cleanup()
+{
+    QVDeviceManager::setDemoMode(false);
+    rig.reset();
+}
+
+void TstParameterSave::writes_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("accepted") << int(Answer::accept) << false << 70 << true << 70 << 1;
+    QTest::newRow("refused") << int(Answer::refuse) << false << 70 << false << 40 << 1;
+    QTest::newRow("timeout") << int(Answer::silent) << false << 70 << false << 40 << 1;
+    QTest::newRow("above max: nothing sent") << int(Answer::accept) << false << 101 << false << 40 << 0;
+    QTest::newRow("below min: nothing sent") << int(Answer::accept) << false << -1 << false << 40 << 0;
+    QTest::newRow("demo: stored without traffic") << int(Answer::silent) << true << 70 << true << 70 << 0;
+    QTest::newRow("demo above max: refused") << int(Answer::accept) << true << 101 << false << 40 << 0;
+    QTest::newRow("bounds are inside") << int(Answer::accept) << false << 100 << true << 100 << 1;
+}
+
+void TstParameterSave::writes()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, demo);
+    QFETCH(int, value);
+    QFETCH(bool, result);
+    QFETCH(int, stored);
+    QFETCH(int, requests);
+
+    rig->setAnswer(Answer(answer));
+    QVDeviceManager::setDemoMode(demo);
+    QVData &record = *rig->device->parameter(kGain);
+    int savedCalls = 0;
+    CoroResult<bool> write(updateAndSaveParameter(rig->device.get(), record, value, [&] { ++savedCalls; }));
+    QVERIFY(rig->runUntil([&] { return write.done(); }));
+    QCOMPARE(write.value(), result);
+    QCOMPARE(record.value(), stored);
+    QCOMPARE(savedCalls, result ? 1 : 0);
+    QCOMPARE(rig->writes(), requests);
+    if (requests)
+        QCOMPARE(rig->lastWrite(), FakeQvDevice::writePayload(kGain, value));
+}
+
+void TstParameterSave::deviceGoneDuringWrite()
+{
+    rig->setAnswer(Answer::silent);
+    QVData &record = *rig->device->parameter(kGain);
+    bool saved = false;
+    CoroResult<bool> write(updateAndSaveParameter(rig->device.get(), record, 70, [&] { saved = true; }));
+    QVERIFY(rig->runUntil([&] { return rig->writes() == 1; }));
+    rig->device.reset();
+    QVERIFY(rig->runUntil([&] { return write.done(); }));
+    QCOMPARE(write.value(), false);
+    QVERIFY(!saved);
+}
+
+void TstParameterSave::onSavedSkippedWhenContextGone()
+{
+    QVData &record = *rig->device->parameter(kGain);
+    auto context = std::make_unique<QObject>();
+    bool saved = false;
+    CoroResult<bool> write(updateAndSaveParameter(rig->device.get(), record, 60, [&] { saved = true; }, context.get()));
+    QVERIFY(rig->runUntil([&] { return rig->writes() == 1; }));
+    context.reset();
+    QVERIFY(rig->runUntil([&] { return write.done(); }));
+    // The device holds the value, so the record does too; only the page's callback is dropped.
+    QCOMPARE(write.value(), true);
+    QCOMPARE(record.value(), 60);
+    QVERIFY(!saved);
+}
+
+void TstParameterSave::twoQuickWritesEachStoreTheirOwn()
+{
+    QVData &record = *rig->device->parameter(kGain);
+    CoroResult<bool> first(updateAndSaveParameter(rig->device.get(), record, 60));
+    CoroResult<bool> second(updateAndSaveParameter(rig->device.get(), record, 61));
+    QVERIFY(rig->runUntil([&] { return first.done() && second.done(); }));
+    QCOMPARE(rig->writes(), 2);
+    QCOMPARE(rig->lastWrite(), FakeQvDevice::writePayload(kGain, 61));
+    QCOMPARE(record.value(), 61);
+}
+
+void TstParameterSave::sliderEndWritesShownValue_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<double>("released");
+    QTest::addColumn<int>("shownAfter");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("accepted, half rounds up") << int(Answer::accept) << 62.5 << 63 << 63 << QString();
+    QTest::newRow("refused returns to the device's value")
+        << int(Answer::refuse) << 62.0 << 40 << 40 << QStringLiteral("Error saving parameter 1100");
+    QTest::newRow("timeout returns to the device's value")
+        << int(Answer::silent) << 62.0 << 40 << 40 << QStringLiteral("Error saving parameter 1100");
+}
+
+void TstParameterSave::sliderEndWritesShownValue()
+{
+    QFETCH(int, answer);
+    QFETCH(double, released);
+    QFETCH(int, shownAfter);
+    QFETCH(int, stored);
+    QFETCH(QString, message);
+
+    rig->setAnswer(Answer(answer));
+    Host host;
+    auto *page = new GainPage(rig->device.get(), &host);
+    QCOMPARE(page->slider->value(), 40.0);
+    emit page->slider->changeEnd(released);
+    QCOMPARE(page->gain->shown(), roundParameterValue(released));
+    rig->settle();
+    QCOMPARE(page->gain->shown(), shownAfter);
+    QCOMPARE(page->slider->value(), double(shownAfter));
+    QCOMPARE(page->slider->valueText(), QString::number(shownAfter));
+    QCOMPARE(rig->device->parameter(kGain)->value(), stored);
+    QCOMPARE(host.messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TstParameterSave::draggingSendsNothing()
+{
+    Host host;
+    auto *page = new GainPage(rig->device.get(), &host);
+    emit page->slider->changed(77.4);
+    rig->settle();
+    QCOMPARE(page->gain->shown(), 77);
+    QCOMPARE(page->slider->valueText(), QStringLiteral("77"));
+    QCOMPARE(rig->writes(), 0);
+    QCOMPARE(rig->device->parameter(kGain)->value(), 40);
+}
+
+void TstParameterSave::resetWritesDefaultEvenWhenShown()
+{
+    rig->device->parameter(kGain)->setValue(50);
+    Host host;
+    auto *page = new GainPage(rig->device.get(), &host);
+    QVERIFY(page->slider->hasResetButton());
+    QCOMPARE(page->slider->resetButton()->toolTip(), QStringLiteral("Default"));
+    page->slider->resetButton()->click();
+    rig->settle();
+    QCOMPARE(rig->writes(), 1);
+    QCOMPARE(rig->lastWrite(), FakeQvDevice::writePayload(kGain, 50));
+    QCOMPARE(page->gain->shown(), 50);
+}
+
+void TstParameterSave::toggleReturnsOnRefusal()
+{
+    rig->setAnswer(Answer::refuse);
+    Host host;
+    auto *page = new GainPage(rig->device.get(), &host);
+    QCOMPARE(page->toggle->value(), 1);
+    page->toggle->negativeSegment()->click();
+    QCOMPARE(page->toggle->value(), -1);
+    QVERIFY(rig->runUntil([&] { return !host.messages.isEmpty(); }));
+    QCOMPARE(page->toggle->value(), 1);
+    QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter 1110")});
+    QCOMPARE(rig->lastWrite(), FakeQvDevice::writePayload(kDirection, -1 & 0xFFFF));
+}
+
+void TstParameterSave::pageGoneDuringWrite()
+{
+    rig->setAnswer(Answer::refuse);
+    Host host;
+    auto *page = new GainPage(rig->device.get(), &host);
+    emit page->slider->changeEnd(90);
+    QVERIFY(rig->runUntil([&] { return rig->writes() == 1; }));
+    delete page;
+    rig->settle();
+    QVERIFY(host.messages.isEmpty());
+    QCOMPARE(rig->device->parameter(kGain)->value(), 40);
+}
+
+void TstParameterSave::failureWithoutRecordReturnsToHeldValue_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("deviceGoesDuringWrite");
+    QTest::addColumn<int>("held");
+    QTest::newRow("id the device lacks") << 4242 << false << 0;
+    QTest::newRow("device gone during the write") << kGain << true << 40;
+}
+
+void TstParameterSave::failureWithoutRecordReturnsToHeldValue()
+{
+    QFETCH(int, id);
+    QFETCH(bool, deviceGoesDuringWrite);
+    QFETCH(int, held);
+
+    rig->setAnswer(Answer::silent);
+    PageParameter parameter(rig->device.get(), id, nullptr);
+    QSignalSpy failed(&parameter, &PageParameter::saveFailed);
+    parameter.save(1);
+    if (deviceGoesDuringWrite) {
+        QVERIFY(rig->runUntil([&] { return rig->writes() == 1; }));
+        QCOMPARE(parameter.shown(), 1);
+        rig->device.reset();
+    }
+    QVERIFY(rig->runUntil([&] { return failed.count() == 1; }));
+    QCOMPARE(parameter.shown(), held);
+}
+
+void TstParameterSave::bankCount_data()
+{
+    QTest::addColumn<int>("word");
+    QTest::addColumn<int>("banks");
+    for (int word : {0, 3, 251})
+        QTest::addRow("%d: one bank", word) << word << 1;
+    for (int word : {4, 5, 255})
+        QTest::addRow("%d: three banks", word) << word << 3;
+}
+
+void TstParameterSave::bankCount()
+{
+    QFETCH(int, word);
+    QFETCH(int, banks);
+    rig->addParameter(DevicePage::kBankSwitchId, 0, 255, 0, word);
+    Host host;
+    auto *page = new GainPage(rig->device.get(), &host);
+    page->addGainBanks();
+    host.show();
+    QCOMPARE(page->bankCount(), banks);
+    QCOMPARE(page->visibleBankBlocks(), banks);
+    // A change made elsewhere shows the next time the page is shown.
+    page->hide();
+    rig->device->parameter(DevicePage::kBankSwitchId)->setValue(word ^ 4);
+    page->show();
+    QCOMPARE(page->visibleBankBlocks(), 4 - banks);
+    QCOMPARE(DevicePage::bankId(10000, 2), 12000);
+    QCOMPARE(DevicePage::bankTitle(0), QStringLiteral("Bank 1"));
+}
+
+void TstParameterSave::menuStatusReachesOnlyVisibleLivePage()
+{
+    Host host;
+    auto *page = new GainPage(rig->device.get(), &host);
+    page->listen();
+    const QByteArray payload = QByteArray::fromHex("2102050000400000");
+    rig->device->deliverMenuStatus(payload);
+    QVERIFY(page->payloads.isEmpty());
+    host.show();
+    rig->device->deliverMenuStatus(payload);
+    QCOMPARE(page->payloads, QList<QByteArray>{payload});
+    delete page;
+    QVERIFY(!rig->device->hasMenuStatusCallback());
+    rig->device->deliverMenuStatus(payload);
+}
+
+void TstParameterSave::textsFollowTheLanguage()
+{
+    Host host;
+    auto *page = new GainPage(rig->device.get(), &host);
+    host.show();
+    const auto titleShown = [page](const QString &title) {
+        for (auto *label : page->findChildren<QLabel *>()) {
+            if (label->text() == title)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(titleShown(QStringLiteral("Gains")));
+    QCOMPARE(page->slider->resetButton()->toolTip(), QStringLiteral("Default"));
+    QCOMPARE(page->toggle->positiveSegment()->text(), QStringLiteral("Save"));
+    host.localization.setLanguageCode(QStringLiteral("de"));
+    QCOMPARE(page->slider->resetButton()->toolTip(), QStringLiteral("Standard"));
+    QCOMPARE(page->toggle->positiveSegment()->text(), QStringLiteral("Speichern"));
+    rig->setAnswer(Answer::refuse);
+    emit page->slider->changeEnd(41);
+    rig->settle();
+    QCOMPARE(host.messages, QStringList{QStringLiteral("Fehler beim Speichern des Parameters 1100")});
+}
+
+QTEST_MAIN(TstParameterSave)
+#include "tst_parameter_save.moc"

@@ -1,0 +1,219 @@
+#include "settings/theme.h"
+#include "settings/theme_colors.h"
+#include "settings/l10n/app_localizations.h"
+#include "settings/l10n/localization.h"
+#include "device/qvdevice_manager.h"
+#include "ui/kit/device_page.h"
+#include "ui/kit/views/qvheli.h"
+#include "ui/kit/views/qvrotorblade.h"
+#include "ui/kit/views/qvscope.h"
+#include "ui/kit/views/qvswashplate.h"
+#include "ui/kit/qvwidgets.h"
+
+#include "fake_qvdevice.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A setup-like page: a live view in its box and a bank block per bank.
+class SamplePage : public DevicePage
+{
+public:
+    SamplePage(QvDevice *device, Scheduler &scheduler, QWidget *parent)
+        : DevicePage(device, parent)
+    {
+        column()->addWidget(textLabel([](const AppLocalizations &t) { return t.checkControl(); }));
+        auto *heli = new QVHeliView(scheduler);
+        addLiveView(heli);
+        addBankBlocks([this](QVContainer *box, int bank) {
+            box->addWidget(parameterSlider(bind(bankId(10000, bank)), [](const AppLocalizations &) {
+                return QStringLiteral("Gain");
+            }));
+        });
+        auto *box = addBox();
+        box->addWidget(parameterToggle(bind(1110), [](const AppLocalizations &) { return QStringLiteral("normal"); },
+                                       [](const AppLocalizations &) { return QStringLiteral("inverted"); }));
+    }
+    QString pageTitle(const AppLocalizations &) const override { return QStringLiteral("Sample page"); }
+};
+
+class Host : public QWidget, public MessageSink
+{
+public:
+    void showMessage(const QString &) override {}
+    Localization localization{this};
+};
+
+} // namespace
+
+// Renders every building block and live view in both themes to PNG files
+// (TARVIK_TEST_OUTPUT_DIR/widget-gallery), so that anyone can look at them.
+class TstWidgetGallery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void gallery_data();
+    void gallery();
+
+private:
+    void save(QWidget &widget, const QString &name, QSize size = {});
+
+    QDir m_dir;
+    QString m_theme;
+};
+
+void TstWidgetGallery::initTestCase()
+{
+    const QString base = qEnvironmentVariableIsSet("TARVIK_TEST_OUTPUT_DIR")
+        ? qEnvironmentVariable("TARVIK_TEST_OUTPUT_DIR")
+        : QCoreApplication::applicationDirPath();
+    m_dir = QDir(base);
+    QVERIFY(m_dir.mkpath(QStringLiteral("widget-gallery")));
+    QVERIFY(m_dir.cd(QStringLiteral("widget-gallery")));
+}
+
+void TstWidgetGallery::save(QWidget &widget, const QString &name, QSize size)
+{
+    widget.setAttribute(Qt::WA_StyledBackground);
+    widget.setAutoFillBackground(true);
+    widget.show();
+    widget.resize(size.isValid() ? size : widget.sizeHint().expandedTo(QSize(220, 60)));
+    QCoreApplication::processEvents();
+    // Twice the pixels, as on a high-density screen.
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(widget.palette().color(QPalette::Window));
+    widget.render(&image);
+    const QString file = m_dir.filePath(QStringLiteral("%1_%2.png").arg(m_theme, name));
+    QVERIFY2(image.save(file), qPrintable(file));
+    QVERIFY(!image.isNull());
+    widget.hide();
+}
+
+void TstWidgetGallery::gallery_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TstWidgetGallery::gallery()
+{
+    QFETCH(bool, dark);
+    m_theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
+    qApp->setPalette(theme.palette());
+    qApp->setStyleSheet(theme.styleSheet());
+    const auto texts = appLocalizationsForLanguage(QStringLiteral("en"));
+    ManualScheduler scheduler;
+
+    {
+        QVSlider slider;
+        slider.setLabel(QStringLiteral("Tail gain"));
+        slider.setRange(0, 100);
+        slider.setValue(42);
+        slider.setValueText(QStringLiteral("42"));
+        slider.setResetTooltip(texts->defaultLabel());
+        save(slider, QStringLiteral("slider"), QSize(426, 110));
+    }
+    {
+        QVContainer box(450, QMargins(12, 12, 12, 12), 1.5);
+        auto *slider = new QVSlider;
+        slider->setLabel(QStringLiteral("Servo centre"));
+        slider->setRange(-100, 100);
+        slider->setValue(-100);
+        slider->setValueText(QStringLiteral("-100"));
+        box.addWidget(slider);
+        auto *toggle = new RadioButtonBox;
+        toggle->setLabels(QStringLiteral("Counter-clockwise"), QStringLiteral("Clockwise"));
+        toggle->setValue(1);
+        box.addWidget(toggle);
+        auto *toggle2 = new RadioButtonBox;
+        toggle2->setLabels(QStringLiteral("normal"), QStringLiteral("inverted"));
+        toggle2->setValue(0);
+        box.addWidget(toggle2);
+        save(box, QStringLiteral("container_slider_toggles"));
+    }
+    {
+        QVBankLabel label(QStringLiteral("Bank 2"));
+        save(label, QStringLiteral("bank_label"), QSize(500, 30));
+    }
+    {
+        UninitializedWarningOverlay overlay;
+        overlay.retranslate(*texts);
+        save(overlay, QStringLiteral("warning_overlay"));
+    }
+    {
+        QVHeliView heli(scheduler);
+        heli.setRudder(1600);
+        heli.show();
+        scheduler.advance(16 * 7);
+        save(heli, QStringLiteral("heli_rotation"));
+        heli.setMode(HeliMode::translation);
+        heli.setRoll(-800);
+        heli.setPitch(800);
+        save(heli, QStringLiteral("heli_translation"));
+    }
+    {
+        QWidget row;
+        auto *layout = new QVBoxLayout(&row);
+        for (auto [angle, measure, value] : {std::tuple{0.0, false, 1000}, std::tuple{8.0, false, 1000},
+                                             std::tuple{0.0, true, 1000}, std::tuple{12.0, true, 1000},
+                                             std::tuple{12.0, true, 700}, std::tuple{12.0, true, 600},
+                                             std::tuple{-6.0, true, 1000}}) {
+            auto *blade = new QVRotorBlade;
+            blade->setFixedHeight(150);
+            blade->setAngle(angle);
+            blade->setMeasureMode(measure);
+            blade->setValue(value);
+            blade->setDark(dark);
+            layout->addWidget(blade);
+        }
+        save(row, QStringLiteral("rotor_blades"), QSize(420, 7 * 156));
+    }
+    {
+        OscilloscopeWidget scope(scheduler);
+        scope.setFrequency(333, 50, 500);
+        scope.show();
+        scheduler.advance(1000);
+        save(scope, QStringLiteral("scope_frequency"), QSize(426, 330));
+        scope.setPulseWidth(1520, 700, 2000);
+        scope.setPulseMode(true);
+        save(scope, QStringLiteral("scope_pulse"), QSize(426, 330));
+    }
+    {
+        QVSwashplateView view;
+        const QColor label = dark ? ThemeColors::white : ThemeColors::black;
+        view.setPainter({{{0, 1}, {120, 1}, {240, 1}, {180, 0.01}}, 15, false, 0, label});
+        save(view, QStringLiteral("swashplate_mixing"), QSize(420, 180));
+        view.setPainter({{{0, 1}, {120, 1}, {240, 1}}, 0, true, 1300, ThemeColors::black});
+        save(view, QStringLiteral("swashplate_limit"), QSize(420, 180));
+    }
+    {
+        QVDeviceManager::setDemoMode(true);
+        FakeQvDevice rig;
+        for (int bank = 0; bank < 3; ++bank)
+            rig.addParameter(DevicePage::bankId(10000, bank), 0, 100, 50, 30 + 20 * bank);
+        rig.addParameter(1110, -1, 1, 1, 1);
+        rig.addParameter(DevicePage::kBankSwitchId, 0, 255, 0, 4);
+        Host host;
+        host.localization.setLanguageCode(QStringLiteral("en"));
+        auto *page = new SamplePage(rig.device.get(), rig.scheduler, &host);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        save(host, QStringLiteral("device_page"), QSize(520, 1000));
+        QVDeviceManager::setDemoMode(false);
+    }
+    qApp->setStyleSheet(QString());
+}
+
+QTEST_MAIN(TstWidgetGallery)
+#include "tst_widget_gallery.moc"
