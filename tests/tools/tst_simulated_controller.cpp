@@ -145,6 +145,58 @@ private Q_SLOTS:
         QVERIFY(!c.handle(request(1, 7, QByteArray::fromHex("01"))).isEmpty());
     }
 
+    // Control style presets: menu data of the parameter menu, one point per
+    // bank; a fixed preset sets the bank's stick parameters, a stick write
+    // makes the style custom.
+    void stylePresetsFollowTheBank_data()
+    {
+        QTest::addColumn<int>("bank");
+        QTest::addColumn<int>("point");
+        QTest::newRow("bank 1") << 0 << 1;
+        QTest::newRow("bank 2") << 1 << 22;
+        QTest::newRow("bank 3") << 2 << 25;
+    }
+    void stylePresetsFollowTheBank()
+    {
+        QFETCH(int, bank);
+        QFETCH(int, point);
+        auto c = vnplusController();
+        const int first = 10800 + 1000 * bank;
+        const auto read = [&] { return answerPayload(c.handle(request(1, 7, QByteArray::fromHex("0303") + char(point)))); };
+        c.setMenuValue({3, point}, 2);
+        QCOMPARE(read().toHex(), QByteArray("02"));
+
+        QCOMPARE(answerPayload(c.handle(request(1, 7, QByteArray::fromHex("0403") + char(point) + char(3)))).toHex(), QByteArray("00"));
+        QCOMPARE(c.menuValue({3, point}), 3);
+        QCOMPARE(c.params().value(first).value, style::kPresets[3][0]);
+        QCOMPARE(c.params().value(first + 8).value, style::kPresets[3][8]);
+        // The other banks keep their values.
+        const int other = 10800 + 1000 * ((bank + 1) % 3);
+        QCOMPARE(c.params().value(other).value, vnplusController().params().value(other).value);
+
+        QByteArray write = QByteArray::fromHex("81");
+        write += char((first + 2) >> 8);
+        write += char((first + 2) & 0xFF);
+        write += QByteArray::fromHex("003A");
+        QCOMPARE(answerPayload(c.handle(request(1, 4, write))).toHex(), QByteArray("00"));
+        QCOMPARE(c.params().value(first + 2).value, 58);
+        QCOMPARE(read().toHex(), QByteArray("04"));
+
+        // Custom leaves the stick parameters as they are.
+        c.handle(request(1, 7, QByteArray::fromHex("0403") + char(point) + char(4)));
+        QCOMPARE(c.params().value(first + 2).value, 58);
+    }
+
+    void recordsEveryMenuEntry()
+    {
+        auto c = vnplus();
+        c.handle(request(1, 7, QByteArray::fromHex("000300")));
+        c.handle(request(1, 7, QByteArray::fromHex("000000")));
+        const QList<MenuEntry> expected = {{3, 0}, {0, 0}};
+        QCOMPARE(c.menuEntries(), expected);
+        QCOMPARE(c.menuType(), 0);
+    }
+
     void aSilentDeviceHearsButDoesNothing()
     {
         auto c = vnplus();

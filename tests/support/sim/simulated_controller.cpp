@@ -1,5 +1,7 @@
 #include "simulated_controller.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -18,6 +20,20 @@ void put16(QByteArray &out, int v)
 
 int u16(const QByteArray &b, int at) { return (uint8_t(b.at(at)) << 8) | uint8_t(b.at(at + 1)); }
 int s16(const QByteArray &b, int at) { return int16_t(uint16_t(u16(b, at))); }
+
+int menuKey(MenuEntry entry) { return (entry.type << 8) | entry.point; }
+
+// The bank whose style the menu point holds; -1 for any other point.
+int styleBank(MenuEntry entry)
+{
+    if (entry.type != style::kParameterMenu)
+        return -1;
+    for (int bank = 0; bank < 3; ++bank) {
+        if (style::kPoints[bank] == entry.point)
+            return bank;
+    }
+    return -1;
+}
 } // namespace
 
 SimulatedController::SimulatedController(Identity identity, QList<Param> params)
@@ -38,6 +54,38 @@ void SimulatedController::setStatus(int tailGain, int attitudeGain, int bank)
     m_tailGain = tailGain;
     m_attitudeGain = attitudeGain;
     m_bank = bank;
+}
+
+void SimulatedController::setMenuValue(MenuEntry entry, int value)
+{
+    m_menuValues.insert(menuKey(entry), value & 0xFF);
+}
+
+int SimulatedController::menuValue(MenuEntry entry) const
+{
+    return m_menuValues.value(menuKey(entry), 0);
+}
+
+void SimulatedController::storeMenuValue(MenuEntry entry, int value)
+{
+    setMenuValue(entry, value);
+    const int bank = styleBank(entry);
+    if (bank < 0 || value < 0 || value >= style::kCustom)
+        return;
+    for (int i = 0; i < style::kStickCount; ++i) {
+        auto it = m_params.find(style::kFirstStickId + 1000 * bank + i);
+        if (it != m_params.end())
+            it->value = std::clamp(style::kPresets[value][i], it->min, it->max);
+    }
+}
+
+void SimulatedController::followStickWrite(int id)
+{
+    for (int bank = 0; bank < 3; ++bank) {
+        const int first = style::kFirstStickId + 1000 * bank;
+        if (id >= first && id < first + style::kStickCount)
+            setMenuValue({style::kParameterMenu, style::kPoints[bank]}, style::kCustom);
+    }
 }
 
 SimulatedController::Fault SimulatedController::nextFault()
@@ -112,8 +160,10 @@ QList<SimulatedController::Reply> SimulatedController::application(const Frame &
         auto it = m_params.find(u16(payload, 1));
         const int value = s16(payload, 3);
         const bool ok = it != m_params.end() && value >= it->min && value <= it->max;
-        if (ok)
+        if (ok) {
             it->value = value;
+            followStickWrite(it->id);
+        }
         return {Reply{kApplication, kWriteEep, QByteArray(1, char(ok ? 0 : 1))}};
     }
     case kMenuControl: {
@@ -195,13 +245,13 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
     if (payload.isEmpty())
         return {};
     const int sub = uint8_t(payload.at(0));
-    const auto key = [&] { return (uint8_t(payload.at(1)) << 8) | uint8_t(payload.at(2)); };
     switch (sub) {
     case 0: // enter a menu point
         if (payload.size() < 3)
             return QByteArray(1, char(1));
         m_menuType = uint8_t(payload.at(1));
         m_menuPoint = uint8_t(payload.at(2));
+        m_menuEntries.append({m_menuType, m_menuPoint});
         return QByteArray(1, char(0));
     case 1: { // status, the keep-alive
         if (m_menuType != 0)
@@ -217,11 +267,11 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
     case 3: // read the value of a menu point
         if (payload.size() < 3)
             return QByteArray(1, char(0xFF));
-        return QByteArray(1, char(m_menuValues.value(key(), 0)));
+        return QByteArray(1, char(menuValue({uint8_t(payload.at(1)), uint8_t(payload.at(2))})));
     case 4: // set the value of a menu point
         if (payload.size() < 4)
             return QByteArray(1, char(1));
-        m_menuValues.insert(key(), uint8_t(payload.at(3)));
+        storeMenuValue({uint8_t(payload.at(1)), uint8_t(payload.at(2))}, uint8_t(payload.at(3)));
         return QByteArray(1, char(0));
     default:
         return QByteArray(1, char(1));

@@ -2,8 +2,9 @@
 
 // A VNPLUS controller as the application meets it on the wire: it answers the
 // probe, the application type, grouped parameter reads, writes, keep-alive and
-// menu status, menu control with live data, factory reset, the restart into
-// the bootloader and the firmware upload. It works on whole frames; the pty
+// menu status, menu control with live data, the control style presets of the
+// three banks, factory reset, the restart into the bootloader and the
+// firmware upload. It works on whole frames; the pty
 // driver (pty_simulator.h) carries its bytes and adds the line's timing.
 
 #include "sim_framing.h"
@@ -33,6 +34,34 @@ struct Param {
     int value = 0;
 };
 
+// A point of the device's menus as menu control names it.
+struct MenuEntry {
+    int type = 0;
+    int point = 0;
+    friend bool operator==(const MenuEntry &, const MenuEntry &) = default;
+};
+
+// The control style of a flight-mode bank: menu data of a point of the
+// parameter menu. Storing one of the four fixed presets sets the bank's nine
+// stick parameters to the preset's values; writing any of those parameters
+// makes the bank's style custom, as the controller does.
+namespace style {
+inline constexpr int kParameterMenu = 3;
+inline constexpr int kCustom = 4;
+// The menu point of bank 0, 1 and 2.
+inline constexpr int kPoints[3] = {1, 22, 25};
+// The first stick parameter of bank 0; bank k starts 1000 * k later.
+inline constexpr int kFirstStickId = 10800;
+inline constexpr int kStickCount = 9;
+// The nine stick values of each fixed preset, in id order.
+inline constexpr int kPresets[4][kStickCount] = {
+    {-100, 100, 40, 40, 50, 50, 20, 40, 50},
+    {-110, 110, 60, 60, 35, 35, 10, 60, 35},
+    {-120, 120, 80, 80, 20, 20, 0, 80, 20},
+    {-130, 130, 100, 100, 0, 0, 0, 100, 0},
+};
+} // namespace style
+
 struct Identity {
     int hardware = 2; // VNPLUS
     int fwMajor = 5, fwMinor = 9, fwPatch = 0;
@@ -61,6 +90,9 @@ public:
     void setLiveData(QByteArray bytes) { m_liveData = std::move(bytes); }
     void setStatus(int tailGain, int attitudeGain, int bank);
     void setMode(Mode mode) { m_mode = mode; }
+    // The data of a menu point, as menu control reads and sets it.
+    void setMenuValue(MenuEntry entry, int value);
+    int menuValue(MenuEntry entry) const;
 
     // Fault knobs that act on whole replies.
     int dropReplies = 0;    // the next n replies are not sent
@@ -77,6 +109,8 @@ public:
     int factoryResets() const { return m_factoryResets; }
     int menuType() const { return m_menuType; }
     int menuPoint() const { return m_menuPoint; }
+    // Every menu point entered, in order (leaving the menus is NO_MENU, 0).
+    const QList<MenuEntry> &menuEntries() const { return m_menuEntries; }
     QMap<int, int> requestCounts() const { return m_requestCounts; }
 
 private:
@@ -92,6 +126,8 @@ private:
     QByteArray probeReply() const;
     QByteArray records(int firstId, int count) const;
     QByteArray menuControl(const QByteArray &payload);
+    void storeMenuValue(MenuEntry entry, int value);
+    void followStickWrite(int id);
 
     Identity m_identity;
     QMap<int, Param> m_params;
@@ -102,6 +138,7 @@ private:
     int m_tailGain = 0, m_attitudeGain = 0, m_bank = 0;
     int m_menuType = 0, m_menuPoint = 0;
     QMap<int, int> m_menuValues;
+    QList<MenuEntry> m_menuEntries;
     QByteArray m_uploaded;
     int m_uploadUnits = 0;
     int m_factoryResets = 0;

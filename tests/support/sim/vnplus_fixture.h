@@ -9,7 +9,8 @@ namespace sim {
 
 // The production VNPLUS table with device-side values: every parameter one
 // step off its default, so a test can tell a value read from the device from
-// a default of the table.
+// a default of the table. The stick parameters of the three banks get the
+// ranges of a real controller.
 QList<Param> vnplusDeviceParams();
 
 // Identity of a supported VNPLUS (firmware 5.9.0), the table above and the
