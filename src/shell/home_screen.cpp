@@ -159,6 +159,14 @@ void HomeScreen::showMessage(const QString &message)
     m_snackBar->post(message);
 }
 
+void HomeScreen::openManualPage(const QString &pageTitle, bool englishOnly)
+{
+    if (!m_platform.urlOpener)
+        return;
+    const QString language = englishOnly ? QStringLiteral("en") : manualLanguageCode(textsFor(this));
+    openAddress(*m_platform.urlOpener, manualPageAddress(m_config.manualBaseUrl, pageTitle, language));
+}
+
 void HomeScreen::showMain(QWidget *widget)
 {
     // The old pane goes first, so that a leaving page hears its exit before the next one is built.

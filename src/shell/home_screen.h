@@ -5,6 +5,7 @@
 #include "shell/widgets/disconnected_view.h"
 #include "shell/widgets/section_pager.h"
 #include "shell/widgets/settings_view.h"
+#include "ui/kit/help_panel.h"
 #include "ui/kit/qvwidgets.h"
 #include "platform/scheduler.h"
 
@@ -32,7 +33,7 @@ struct PlatformServices;
 // section's pages). It turns the link manager's and the device manager's
 // callbacks into what the user sees, asks for the adapter PIN and shows
 // status messages.
-class HomeScreen : public QWidget, public MessageSink
+class HomeScreen : public QWidget, public MessageSink, public ManualOpener
 {
     Q_OBJECT
 public:
@@ -43,6 +44,8 @@ public:
 
     // Status messages go to the snack bar queue.
     void showMessage(const QString &message) override;
+    // The manual's pages open in the browser.
+    void openManualPage(const QString &pageTitle, bool englishOnly) override;
 
     // The link buttons, the demo action and the adapter handlers.
     QCoro::Task<void> handleBlePressed();

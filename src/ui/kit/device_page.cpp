@@ -4,6 +4,8 @@
 #include "settings/l10n/localization.h"
 #include "device/qvdata.h"
 #include "device/qvdevice.h"
+#include "ui/kit/help_panel.h"
+#include "ui/kit/side_panel.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -362,6 +364,29 @@ void DevicePage::showEvent(QShowEvent *event)
     applyTexts();
     showBankBlocks();
     QWidget::showEvent(event);
+}
+
+void DevicePage::setHelp(PageText text, QString manualPage, bool englishOnly)
+{
+    m_helpText = std::move(text);
+    m_manualPage = std::move(manualPage);
+    m_manualEnglishOnly = englishOnly;
+    if (!m_helpPanel)
+        m_helpPanel = new SidePanel(this, SidePanel::Edge::End, PageHelpDrawer::panelWidth);
+    registerHelp([this] { openHelpPanel(); });
+}
+
+void DevicePage::openHelpPanel()
+{
+    if (!m_helpPanel || !helpAvailable())
+        return;
+    // Built on opening, in the language of the moment.
+    const AppLocalizations &t = texts();
+    m_helpPanel->setContent(new PageHelpDrawer(t, m_helpText(t), [this] {
+        if (ManualOpener *opener = ManualOpener::of(this))
+            opener->openManualPage(m_manualPage, m_manualEnglishOnly);
+    }));
+    m_helpPanel->open();
 }
 
 void DevicePage::registerHelp(std::function<void()> openHelp)

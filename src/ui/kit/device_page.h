@@ -19,6 +19,7 @@ class QScrollArea;
 class QVBoxLayout;
 class QVData;
 class Scheduler;
+class SidePanel;
 
 // A text in the current language, e.g. &AppLocalizations::defaultLabel.
 using PageText = std::function<QString(const AppLocalizations &)>;
@@ -177,6 +178,16 @@ protected:
     // Page texts of its own (the title is done already).
     virtual void retranslate(const AppLocalizations &) {}
 
+    // The page's help panel: its text and the page of the online manual its
+    // link opens (in English only when englishOnly). The panel is offered
+    // through the device's help slot from now on.
+    void setHelp(PageText text, QString manualPage, bool englishOnly = false);
+    // Whether the help button opens the panel now (a page may hold it back
+    // while it is busy).
+    virtual bool helpAvailable() const { return true; }
+    // Opens the panel set with setHelp.
+    void openHelpPanel();
+
     // The device's help slot, owned by this page.
     void registerHelp(std::function<void()> openHelp);
     // Empties the help slot when this page still owns it.
@@ -210,4 +221,8 @@ private:
     QList<std::function<void(const AppLocalizations &)>> m_texts;
     QList<QWidget *> m_bankBlocks;
     bool m_followingLanguage = false;
+    SidePanel *m_helpPanel = nullptr;
+    PageText m_helpText;
+    QString m_manualPage;
+    bool m_manualEnglishOnly = false;
 };

@@ -31,6 +31,15 @@ void openAddress(UrlOpener &opener, const QString &address)
     opener.openUrl(url);
 }
 
+ManualOpener *ManualOpener::of(const QObject *context)
+{
+    for (auto *o = const_cast<QObject *>(context); o; o = o->parent()) {
+        if (auto *opener = dynamic_cast<ManualOpener *>(o))
+            return opener;
+    }
+    return nullptr;
+}
+
 PageHelpDrawer::PageHelpDrawer(const AppLocalizations &texts, const QString &helpText,
                                std::function<void()> openManual, QWidget *extra, QWidget *parent)
     : QWidget(parent)

@@ -18,6 +18,20 @@ QString manualPageAddress(const QString &baseUrl, const QString &pageTitle, cons
 // Opens address in the browser when it parses; nothing happens otherwise.
 void openAddress(UrlOpener &opener, const QString &address);
 
+// Opens pages of the online manual for the pages below it (the shell, which
+// knows the manual's address and the browser). Pages find the nearest one
+// among their ancestors.
+class ManualOpener
+{
+public:
+    virtual ~ManualOpener() = default;
+    // The manual page in the current language, or in English when englishOnly.
+    virtual void openManualPage(const QString &pageTitle, bool englishOnly) = 0;
+
+    // context itself or its nearest ancestor that is a ManualOpener; nullptr when none.
+    static ManualOpener *of(const QObject *context);
+};
+
 // The content of a help panel: the title "Help", the scrolling help text,
 // the "Online manual" link and, below it, what the page adds.
 class PageHelpDrawer : public QWidget

@@ -2,6 +2,8 @@
 #include "settings/l10n/localization.h"
 #include "device/qvdevice_manager.h"
 #include "ui/kit/device_page.h"
+#include "ui/kit/help_panel.h"
+#include "ui/kit/side_panel.h"
 #include "ui/kit/qvwidgets.h"
 
 #include "coro_test.h"
@@ -20,8 +22,8 @@ constexpr int kDirection = 1110;
 
 using Answer = FakeQvDevice::Answer;
 
-// The shell's part for the pages: the language and the message bar.
-class Host : public QWidget, public MessageSink
+// The shell's part for the pages: the language, the message bar and the manual.
+class Host : public QWidget, public MessageSink, public ManualOpener
 {
 public:
     Host()
@@ -29,9 +31,14 @@ public:
         localization.setLanguageCode(QStringLiteral("en"));
     }
     void showMessage(const QString &message) override { messages << message; }
+    void openManualPage(const QString &pageTitle, bool englishOnly) override
+    {
+        manualPages << pageTitle + (englishOnly ? QStringLiteral("/en") : QString());
+    }
 
     Localization localization{this};
     QStringList messages;
+    QStringList manualPages;
 };
 
 // A page with one slider and one toggle, built the way real pages are.
@@ -59,6 +66,10 @@ public:
     }
     using DevicePage::visibleBankBlocks;
     void onMenuStatus(const QByteArray &payload) override { payloads << payload; }
+    bool helpAvailable() const override { return helpOpen; }
+    using DevicePage::setHelp;
+
+    bool helpOpen = true;
 
     PageParameter *gain;
     PageParameter *direction;
@@ -95,6 +106,7 @@ private slots:
     void bankCount();
     void menuStatusReachesOnlyVisibleLivePage();
     void textsFollowTheLanguage();
+    void helpPanelOpensThroughTheDevice();
 
 private:
     std::unique_ptr<FakeQvDevice> rig;
@@ -381,6 +393,42 @@ void TstParameterSave::textsFollowTheLanguage()
     emit page->slider->changeEnd(41);
     rig->settle();
     QCOMPARE(host.messages, QStringList{QStringLiteral("Fehler beim Speichern des Parameters 1100")});
+}
+
+void TstParameterSave::helpPanelOpensThroughTheDevice()
+{
+    Host host;
+    host.resize(800, 600);
+    auto *page = new GainPage(rig->device.get(), &host);
+    page->resize(host.size());
+    host.show();
+    const auto panel = [page] { return page->findChild<SidePanel *>(); };
+    QVERIFY(!rig->device->hasHelpCallback());
+    page->setHelp([](const AppLocalizations &t) { return t.checkControl(); }, QStringLiteral("Gains"));
+    QVERIFY(rig->device->hasHelpCallback());
+
+    page->helpOpen = false;
+    rig->device->openHelp();
+    QVERIFY(!panel()->isOpen());
+
+    page->helpOpen = true;
+    rig->device->openHelp();
+    QVERIFY(panel()->isOpen());
+    auto *drawer = panel()->findChild<PageHelpDrawer *>();
+    QVERIFY(drawer);
+    const auto hasText = [drawer](const QString &text) {
+        const auto labels = drawer->findChildren<QLabel *>();
+        return std::any_of(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == text; });
+    };
+    QVERIFY(hasText(QStringLiteral("Check control")));
+    auto *link = drawer->findChild<QPushButton *>();
+    QVERIFY(link);
+    link->click();
+    QCOMPARE(host.manualPages, QStringList{QStringLiteral("Gains")});
+
+    // A removed page leaves the slot, but it does nothing any more.
+    delete page;
+    rig->device->openHelp();
 }
 
 QTEST_MAIN(TstParameterSave)
