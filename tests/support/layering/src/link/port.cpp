@@ -1,0 +1,2 @@
+#include "link/port.h"
+#include <QtWidgets/QDialog>

@@ -1,0 +1,3 @@
+#pragma once
+#include "ui/pages/setup/wizard.h"
+#include <QDialog>

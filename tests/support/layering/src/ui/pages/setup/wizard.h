@@ -1,0 +1,3 @@
+#pragma once
+#include "ui/kit/panel.h"
+#include "shell/home.h"
