@@ -80,6 +80,45 @@ private Q_SLOTS:
         QCOMPARE(c.params().value(1120).value, -5);
     }
 
+    void refusesTheWritesItIsToldTo()
+    {
+        auto c = vnplus();
+        c.refusedWrites.insert(1120);
+        QCOMPARE(answerPayload(c.handle(request(1, 4, QByteArray::fromHex("8104600003")))).toHex(), QByteArray("01"));
+        QCOMPARE(c.params().value(1120).value, 5);
+        QCOMPARE(answerPayload(c.handle(request(1, 4, QByteArray::fromHex("8103E90007")))).toHex(), QByteArray("00"));
+    }
+
+    // The status of the keep-alive: the normal run with gains and bank, or
+    // an open menu point with the live values that point shows.
+    void menuStatusReportsTheOpenPoint_data()
+    {
+        QTest::addColumn<QByteArray>("enter");  // empty: no menu entered
+        QTest::addColumn<int>("rudder");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("no menu: gains and bank") << QByteArray() << -800 << QByteArray::fromHex("200007000902");
+        QTest::newRow("setup F: the rudder stick") << QByteArray::fromHex("000205") << -800
+                                                   << QByteArray::fromHex("21020500FCE00000");
+        QTest::newRow("setup F: full right") << QByteArray::fromHex("000205") << 1600
+                                             << QByteArray::fromHex("210205000640" "0000");
+        QTest::newRow("setup B: no live values") << QByteArray::fromHex("000201") << 500
+                                                 << QByteArray::fromHex("2102010000000000");
+        QTest::newRow("parameter menu F: not the rudder check") << QByteArray::fromHex("000305") << 500
+                                                                << QByteArray::fromHex("2103050000000000");
+    }
+    void menuStatusReportsTheOpenPoint()
+    {
+        QFETCH(QByteArray, enter);
+        QFETCH(int, rudder);
+        QFETCH(QByteArray, status);
+        auto c = vnplus();
+        c.setStatus(7, 9, 2);
+        c.setSticks({.rudder = rudder});
+        if (!enter.isEmpty())
+            QCOMPARE(answerPayload(c.handle(request(1, 7, enter))).toHex(), QByteArray("00"));
+        QCOMPARE(answerPayload(c.handle(request(1, 7, QByteArray::fromHex("01")))).toHex(), status.toHex());
+    }
+
     void uploadsThroughTheBootloader()
     {
         auto c = vnplus();

@@ -159,7 +159,7 @@ QList<SimulatedController::Reply> SimulatedController::application(const Frame &
             return {Reply{kApplication, kWriteEep, QByteArray(1, char(2))}};
         auto it = m_params.find(u16(payload, 1));
         const int value = s16(payload, 3);
-        const bool ok = it != m_params.end() && value >= it->min && value <= it->max;
+        const bool ok = it != m_params.end() && value >= it->min && value <= it->max && !refusedWrites.contains(it->id);
         if (ok) {
             it->value = value;
             followStickWrite(it->id);
@@ -253,15 +253,8 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
         m_menuPoint = uint8_t(payload.at(2));
         m_menuEntries.append({m_menuType, m_menuPoint});
         return QByteArray(1, char(0));
-    case 1: { // status, the keep-alive
-        if (m_menuType != 0)
-            return QByteArray(1, char(0x21)) + m_liveData;
-        QByteArray s(1, char(0x20));
-        put16(s, m_tailGain);
-        put16(s, m_attitudeGain);
-        s.append(char(m_bank));
-        return s;
-    }
+    case 1: // status, the keep-alive
+        return menuStatus();
     case 2: // stick control
         return QByteArray(1, char(payload.size() == 4 ? 0 : 1));
     case 3: // read the value of a menu point
@@ -276,6 +269,33 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
     default:
         return QByteArray(1, char(1));
     }
+}
+
+QByteArray SimulatedController::menuStatus() const
+{
+    if (m_menuType == 0) {
+        QByteArray s(1, char(0x20));
+        put16(s, m_tailGain);
+        put16(s, m_attitudeGain);
+        s.append(char(m_bank));
+        return s;
+    }
+    if (m_liveData)
+        return QByteArray(1, char(0x21)) + *m_liveData;
+    // Menu open: type, point, flag byte and the two live values of the point.
+    constexpr int kSetupMenu = 2;
+    constexpr int kPointF = 5;
+    int first = 0, second = 0;
+    if (m_menuType == kSetupMenu && m_menuPoint == kPointF)
+        first = m_sticks.rudder;
+    QByteArray s;
+    s.append(char(0x21));
+    s.append(char(m_menuType));
+    s.append(char(m_menuPoint));
+    s.append(char(0));
+    put16(s, first);
+    put16(s, second);
+    return s;
 }
 
 } // namespace sim

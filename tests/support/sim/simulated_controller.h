@@ -12,6 +12,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSet>
+
+#include <optional>
 
 namespace sim {
 
@@ -62,6 +65,13 @@ inline constexpr int kPresets[4][kStickCount] = {
 };
 } // namespace style
 
+struct Sticks {
+    int roll = 0;
+    int pitch = 0;
+    int rudder = 0;
+    int collective = 0;
+};
+
 struct Identity {
     int hardware = 2; // VNPLUS
     int fwMajor = 5, fwMinor = 9, fwPatch = 0;
@@ -87,7 +97,13 @@ public:
     // The reset payloads are the application's choice; the test hands them in
     // (vnplus_fixture.h takes them from the device layer).
     void setResetPayloads(QByteArray toBootloader, QByteArray factoryReset);
+    // Fixed bytes after the menu-open state code of every status, in place
+    // of the live data of the open menu point.
     void setLiveData(QByteArray bytes) { m_liveData = std::move(bytes); }
+    // The pilot's sticks as the device reads them from the receiver,
+    // -1600..1600; the status of an open menu point reports those it shows.
+    void setSticks(const Sticks &sticks) { m_sticks = sticks; }
+    const Sticks &sticks() const { return m_sticks; }
     void setStatus(int tailGain, int attitudeGain, int bank);
     void setMode(Mode mode) { m_mode = mode; }
     // The data of a menu point, as menu control reads and sets it.
@@ -101,6 +117,8 @@ public:
     // 'd' drops it, 'c' corrupts its CRC. Exact sequences such as
     // miss-miss-answer-miss-miss need no timing from the test.
     QByteArray faultPlan;
+    // Parameter ids whose writes the device refuses (reply byte 1).
+    QSet<int> refusedWrites;
 
     Mode mode() const { return m_mode; }
     const QMap<int, Param> &params() const { return m_params; }
@@ -128,13 +146,15 @@ private:
     QByteArray menuControl(const QByteArray &payload);
     void storeMenuValue(MenuEntry entry, int value);
     void followStickWrite(int id);
+    QByteArray menuStatus() const;
 
     Identity m_identity;
     QMap<int, Param> m_params;
     Mode m_mode = Mode::Application;
     QByteArray m_resetToBootloader;
     QByteArray m_factoryReset;
-    QByteArray m_liveData = QByteArray::fromHex("0000");
+    std::optional<QByteArray> m_liveData;
+    Sticks m_sticks;
     int m_tailGain = 0, m_attitudeGain = 0, m_bank = 0;
     int m_menuType = 0, m_menuPoint = 0;
     QMap<int, int> m_menuValues;

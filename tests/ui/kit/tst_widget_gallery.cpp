@@ -4,6 +4,7 @@
 #include "settings/l10n/localization.h"
 #include "device/qvdevice_manager.h"
 #include "ui/kit/device_page.h"
+#include "ui/kit/grid_picker_dialog.h"
 #include "ui/kit/views/qvheli.h"
 #include "ui/kit/views/qvrotorblade.h"
 #include "ui/kit/views/qvscope.h"
@@ -195,6 +196,27 @@ void TstWidgetGallery::gallery()
         save(view, QStringLiteral("swashplate_mixing"), QSize(420, 180));
         view.setPainter({{{0, 1}, {120, 1}, {240, 1}}, 0, true, 1300, ThemeColors::black});
         save(view, QStringLiteral("swashplate_limit"), QSize(420, 180));
+    }
+    {
+        Host host;
+        host.localization.setLanguageCode(QStringLiteral("en"));
+        const QList<GridPickerChoice> choices{
+            {QStringLiteral("vnplus/setup/hor_front.png"), texts->orientationHorizontalForward()},
+            {QStringLiteral("vnplus/setup/vert_front.png"), texts->orientationButtonUpForward()},
+            {QStringLiteral("vnplus/setup/hor_inv_front.png"), texts->orientationInvertedForward()},
+            {QStringLiteral("vnplus/setup/vert_inv_front.png"), texts->orientationButtonDownForward()},
+            {QStringLiteral("vnplus/setup/hor_rear.png"), texts->orientationHorizontalBackward()},
+            {QStringLiteral("vnplus/setup/vert_rear.png"), texts->orientationButtonUpBackward()},
+            {QStringLiteral("vnplus/setup/hor_inv_rear.png"), texts->orientationInvertedBackward()},
+            {QStringLiteral("vnplus/setup/vert_inv_rear.png"), texts->orientationButtonDownBackward()},
+        };
+        auto *picker = new GridPickerDialog(texts->orientationTitle(), choices, 7, 0, GridPickerLayout{}, &host);
+        picker->setAttribute(Qt::WA_DeleteOnClose, false);
+        save(*picker, QStringLiteral("grid_picker"));
+        auto *presets = new PresetGridDialog(texts->swashRateTitle(), {50, 65, 120, 165, 200, 333}, QStringLiteral(" Hz"),
+                                             120, 50, &host);
+        presets->setAttribute(Qt::WA_DeleteOnClose, false);
+        save(*presets, QStringLiteral("preset_grid"));
     }
     {
         QVDeviceManager::setDemoMode(true);
