@@ -6,14 +6,12 @@
 //   g++ -std=c++20 -fPIC tools/heli_picture.cpp -Isrc -o /tmp/heli_picture $(pkg-config --cflags --libs Qt6Gui)
 //   QT_QPA_PLATFORM=offscreen /tmp/heli_picture assets/vnplus/setup/heli_transparent.png
 
+#include "picture_tool.h"
 #include "settings/theme_colors.h"
 
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cstdio>
 
 namespace {
 
@@ -110,24 +108,15 @@ void drawRotor(QPainter &p)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output.png>\n", argv[0]);
-        return 2;
-    }
-    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    // The view draws the picture's longer side at 1.5 times its own width;
-    // at this scale the whole helicopter stays inside the view as it turns.
-    p.translate(kMast);
-    p.scale(0.64, 0.64);
-    p.translate(-kMast);
-    p.setPen(QPen(kOutline, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    drawTail(p);
-    drawFuselage(p);
-    drawRotor(p);
-    p.end();
-    return image.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    return writePicture(argc, argv, QSize(kSize, kSize), Qt::transparent, [](QPainter &p) {
+        // The view draws the picture's longer side at 1.5 times its own width;
+        // at this scale the whole helicopter stays inside the view as it turns.
+        p.translate(kMast);
+        p.scale(0.64, 0.64);
+        p.translate(-kMast);
+        p.setPen(QPen(kOutline, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        drawTail(p);
+        drawFuselage(p);
+        drawRotor(p);
+    });
 }

@@ -1,12 +1,12 @@
 #include "device/qvdevice.h"
 
+#include "device/parameters/banks.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 
 namespace {
-
-QvDevice::SectionProvider sectionProvider = nullptr;
 
 // Display form of the serial number: each byte combined with this mask.
 constexpr std::array<quint8, 12> serialMask = {0x5A, 0x3C, 0x96, 0x0F, 0xA5, 0x71,
@@ -56,7 +56,7 @@ void QvDevice::applyFirmwareWindow(std::map<int, QVData> (*defaultTable)(), Outs
 
 QList<DeviceSection> QvDevice::sections() const
 {
-    return sectionProvider ? sectionProvider(*this) : QList<DeviceSection>{};
+    return modelSections(SectionRules{}, firmwareUsable(), appType);
 }
 
 std::unique_ptr<FirmwareFilterStrategy> QvDevice::getFilterStrategy() const
@@ -69,26 +69,10 @@ bool QvDevice::firmwareUsable() const
     return !bootloaderOnly && !firmwareTooOld && !firmwareTooNew;
 }
 
-void QvDevice::setSectionProvider(SectionProvider provider)
+int QvDevice::banksInUse() const
 {
-    sectionProvider = provider;
-}
-
-QVData *QvDevice::parameter(int id)
-{
-    const auto it = data.find(id);
-    return it == data.end() ? nullptr : &it->second;
-}
-
-const QVData *QvDevice::parameter(int id) const
-{
-    const auto it = data.find(id);
-    return it == data.end() ? nullptr : &it->second;
-}
-
-void QvDevice::addParameters(std::map<int, QVData> records)
-{
-    data.merge(records);
+    const Parameter *selection = parameter(Param::bankSelection);
+    return selection ? Banks::inUse(selection->value()) : 1;
 }
 
 void QvDevice::registerHelpCallback(std::function<void()> callback, const QObject *owner)
@@ -121,7 +105,7 @@ bool QvDevice::hasHelpCallback() const
     return m_helpCallback && (!m_helpOwned || m_helpOwner);
 }
 
-void QvDevice::setMenuStatusCallback(std::function<void(const QByteArray &)> callback,
+void QvDevice::setMenuStatusCallback(std::function<void(const MenuStatus &)> callback,
                                      const QObject *owner)
 {
     m_menuStatusCallback = std::move(callback);
@@ -143,12 +127,12 @@ bool QvDevice::hasMenuStatusCallback() const
     return m_menuStatusCallback && (!m_menuStatusOwned || m_menuStatusOwner);
 }
 
-void QvDevice::deliverMenuStatus(const QByteArray &payload)
+void QvDevice::deliverMenuStatus(const MenuStatus &status)
 {
     if (!hasMenuStatusCallback())
         return;
     const auto callback = m_menuStatusCallback;
-    callback(payload);
+    callback(status);
 }
 
 void QvDevice::setCurrentMenu(MenuType type, MenuPoint point)

@@ -3,8 +3,12 @@
 #include "device/device_types.h"
 #include "device/firmware_filter.h"
 #include "device/firmware_image.h"
+#include "device/menu_status.h"
+#include "device/parameters/parameter.h"
+#include "device/parameters/parameter_defs.h"
 #include "device/qv_version.h"
 #include "device/qvdata.h"
+#include "device/sections.h"
 #include "protocol/sys_protocol.h"
 #include "platform/scheduler.h"
 
@@ -23,26 +27,6 @@
 
 class AppLocalizations;
 class InterfaceManager;
-class QvDevice;
-class QWidget;
-
-// One page of a drawer section. The title is apart from the factory so that
-// the drawer can read page titles without building pages.
-struct DevicePageBuilder
-{
-    std::function<QString(const AppLocalizations &)> title;
-    std::function<QWidget *(QvDevice *device, QWidget *parent)> build;
-};
-
-// One entry of the drawer.
-struct DeviceSection
-{
-    QString title;  // German
-    QString icon;   // icon name, resolved by the widgets layer
-    QList<DevicePageBuilder> pages;
-    std::function<QString(const AppLocalizations &)> localizedTitle;  // may be empty
-    bool enabled = true;
-};
 
 // The keep-alive exchange of a device: none until chosen; the model classes
 // choose the menu status for firmware they support, startPingTimer falls back
@@ -72,7 +56,7 @@ public:
     // --- Sections and firmware filter ------------------------------------
 
     // The drawer's sections, built afresh on every call from the device's
-    // flags and appType by the section provider; empty while none is set.
+    // flags and appType; never empty.
     virtual QList<DeviceSection> sections() const;
     // A new filter for the firmware list, all flags off.
     virtual std::unique_ptr<FirmwareFilterStrategy> getFilterStrategy() const;
@@ -80,17 +64,18 @@ public:
     // update is offered).
     virtual bool firmwareUsable() const;
 
-    // The widgets layer supplies the section lists; nullptr resets.
-    using SectionProvider = QList<DeviceSection> (*)(const QvDevice &device);
-    static void setSectionProvider(SectionProvider provider);
-
     // --- Parameter map -----------------------------------------------------
 
-    // The record of an id, or nullptr when the map has none.
-    QVData *parameter(int id);
-    const QVData *parameter(int id) const;
-    // Adds records (a default table); an id already present keeps its record.
-    void addParameters(std::map<int, QVData> records);
+    // The parameter of an id, or nullptr when the device has none. It lives
+    // as long as the device.
+    Parameter *parameter(int id) const { return m_parameters.find(id); }
+    // By its definition; bank (0 for the first) counts for bank parameters.
+    Parameter *parameter(Param name, int bank = 0) const { return parameter(parameterId(name, bank)); }
+    const ParameterModel &parameters() const { return m_parameters; }
+    // Adds records (a default table); an id already present keeps its parameter.
+    void addParameters(const std::map<int, QVData> &records) { m_parameters.add(records); }
+    // The bank blocks the pages show: three while bank switching is on, else one.
+    int banksInUse() const;
 
     // --- Slots of the current page ----------------------------------------
 
@@ -104,13 +89,13 @@ public:
     bool hasHelpCallback() const;
 
     // The menu-status listener slot: one listener; a new one replaces the old.
-    void setMenuStatusCallback(std::function<void(const QByteArray &payload)> callback,
+    void setMenuStatusCallback(std::function<void(const MenuStatus &status)> callback,
                                const QObject *owner);
     // Empties the slot only when owner filled it; nullptr empties it always.
     void clearMenuStatusCallback(const QObject *owner = nullptr);
     bool hasMenuStatusCallback() const;
-    // Hands a menu-open status payload to the listener, if any and alive.
-    void deliverMenuStatus(const QByteArray &payload);
+    // Hands a menu-open status to the listener, if any and alive.
+    void deliverMenuStatus(const MenuStatus &status);
 
     // Records the current menu point without traffic.
     void setCurrentMenu(MenuType type, MenuPoint point);
@@ -192,10 +177,6 @@ public:
     std::optional<QString> fwDataVersion;
     std::optional<QString> fwNotes;
 
-    // The parameter map; references to its records stay valid while the
-    // device lives.
-    std::map<int, QVData> data;
-
     std::optional<MenuType> currentMenuType;
     std::optional<MenuPoint> currentMenuPoint;
 
@@ -235,10 +216,11 @@ protected:
     void applyFirmwareWindow(std::map<int, QVData> (*defaultTable)(), OutsideWindow outside);
 
 private:
+    ParameterModel m_parameters{this};
     std::function<void()> m_helpCallback;
     QPointer<const QObject> m_helpOwner;
     bool m_helpOwned = false;
-    std::function<void(const QByteArray &)> m_menuStatusCallback;
+    std::function<void(const MenuStatus &)> m_menuStatusCallback;
     QPointer<const QObject> m_menuStatusOwner;
     bool m_menuStatusOwned = false;
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr char kMenuStatus = 1;
-
 // One tick: the exchange, then the failure count.
 QCoro::Task<void> pingTick(QPointer<QvDevice> device)
 {
@@ -100,7 +98,7 @@ QCoro::Task<bool> QvDevice::sysGetMenuStatus()
     QPointer<QvDevice> self(this);
     const SysResult reply = co_await interfaceManager->sendSys(SysCommand::CMDMenuControl,
                                                                SysSubscriber::primaryApplication,
-                                                               QByteArray(1, kMenuStatus));
+                                                               QByteArray(1, char(MenuControl::status)));
     if (!self || !reply)
         co_return false;
     const QByteArray payload = reply.reply->payload();
@@ -113,7 +111,7 @@ QCoro::Task<bool> QvDevice::sysGetMenuStatus()
         systemState = *state;
     if (stateCode == code(SystemState::RUNNING_MENUOPEN)) {
         // The live data of the open menu point, for the page that listens.
-        deliverMenuStatus(payload);
+        deliverMenuStatus(MenuStatus::decode(payload));
         if (!self)
             co_return false;
     } else if (stateCode == code(SystemState::RUNNING_NORMALOP) && payload.size() >= 3) {

@@ -20,18 +20,6 @@ namespace {
 
 constexpr int kRecordSize = 10;
 
-// Sub-codes of CMDMenuControl.
-constexpr char kMenuEnter = 0;
-constexpr char kMenuStick = 2;
-constexpr char kMenuGet = 3;
-constexpr char kMenuSet = 4;
-
-// Sub-code of CMDWriteEEP.
-constexpr char kWriteEepSubCode = char(0x81);
-
-// Application-type request of CMDGetSystemInfo.
-constexpr char kAppTypeRequest = 9;
-
 // Upload progress steps.
 constexpr double kProgressReset = 0.0;
 constexpr double kProgressWaiting = 0.01;
@@ -88,10 +76,10 @@ QCoro::Task<std::optional<QByteArray>> pausedExchange(QPointer<QvDevice> device,
     co_return result.reply->payload();
 }
 
-QByteArray menuRequest(char subCode, MenuType type, MenuPoint point)
+QByteArray menuRequest(MenuControl subCode, MenuType type, MenuPoint point)
 {
     QByteArray payload;
-    payload.append(subCode);
+    payload.append(char(subCode));
     payload.append(char(code(type)));
     payload.append(char(code(point)));
     return payload;
@@ -147,14 +135,11 @@ QCoro::Task<bool> QvDevice::sysLoadData()
     QPointer<QvDevice> self(this);
     KeepAlivePause pause(this);
 
-    QList<int> ids;
-    ids.reserve(qsizetype(data.size()));
-    for (const auto &entry : data)
-        ids.append(entry.first);
+    const QList<int> ids = m_parameters.ids();
 
     const SysResult appTypeReply = co_await interfaceManager->sendSys(
         SysCommand::CMDGetSystemInfo, SysSubscriber::primaryApplication,
-        QByteArray(1, kAppTypeRequest), QvDeviceWire::loadTimeoutMs);
+        QByteArray(1, appTypeRequest), QvDeviceWire::loadTimeoutMs);
     if (!self)
         co_return false;
     // A missing or malformed answer leaves the application type as it was.
@@ -222,13 +207,7 @@ std::optional<QList<int>> QvDevice::parseDeviceDataPacket(const QByteArray &payl
                 *error = QVData(id, min, max, def, def).rangeError(value);
             return std::nullopt;
         }
-        const auto it = data.find(id);
-        if (it != data.end()) {
-            it->second.setLimits(min, max, def);
-            it->second.setValue(value);
-        } else {
-            data.emplace(id, QVData(id, min, max, def, value));
-        }
+        m_parameters.merge(id, min, max, def, value);
         ids.append(id);
     }
     return ids;
@@ -236,17 +215,12 @@ std::optional<QList<int>> QvDevice::parseDeviceDataPacket(const QByteArray &payl
 
 QCoro::Task<bool> QvDevice::sysWriteEep(int id, int value)
 {
-    // Refused before anything is sent: the device's limits, or without a
-    // record, what a 16-bit field can carry.
-    const QVData *record = parameter(id);
-    const bool inRange = record ? record->accepts(value) : (value >= -0x8000 && value <= 0xFFFF);
-    if (id < 0 || id > 0xFFFF || !inRange)
+    // The wire carries 16 bits each; the parameter's own limits are checked
+    // by the parameter before it writes.
+    if (id < 0 || id > 0xFFFF || value < -0x8000 || value > 0xFFFF)
         co_return false;
-    // The demo device has no link: its values live in the application only.
-    if (QVDeviceManager::demoMode())
-        co_return true;
 
-    QByteArray payload(1, kWriteEepSubCode);
+    QByteArray payload(1, writeEepSubCode);
     put16(payload, id);
     put16(payload, value);
     co_return accepted(co_await pausedExchange(this, SysCommand::CMDWriteEEP, std::move(payload)));
@@ -286,7 +260,7 @@ QCoro::Task<bool> QvDevice::sysLoadSwashData()
 
 QCoro::Task<bool> QvDevice::sysLoadStyleData(int bank)
 {
-    return reloadRecords(this, {10800 + 1000 * bank}, 9);
+    return reloadRecords(this, {parameterId(Param::styleFirst, bank)}, 9);
 }
 
 // --- Menu and stick control ------------------------------------------------------
@@ -295,7 +269,7 @@ QCoro::Task<bool> QvDevice::sysEnterMenu(MenuType type, MenuPoint point)
 {
     QPointer<QvDevice> self(this);
     const bool ok = accepted(co_await pausedExchange(this, SysCommand::CMDMenuControl,
-                                                     menuRequest(kMenuEnter, type, point)));
+                                                     menuRequest(MenuControl::enter, type, point)));
     if (!self)
         co_return false;
     if (ok)
@@ -309,7 +283,7 @@ QCoro::Task<int> QvDevice::sysGetMenuData()
     if (!currentMenuType || !currentMenuPoint)
         co_return kNoValue;
     const std::optional<QByteArray> reply = co_await pausedExchange(
-        this, SysCommand::CMDMenuControl, menuRequest(kMenuGet, *currentMenuType, *currentMenuPoint));
+        this, SysCommand::CMDMenuControl, menuRequest(MenuControl::getValue, *currentMenuType, *currentMenuPoint));
     if (!reply || reply->isEmpty())
         co_return kNoValue;
     co_return uchar(reply->at(0));
@@ -317,14 +291,14 @@ QCoro::Task<int> QvDevice::sysGetMenuData()
 
 QCoro::Task<bool> QvDevice::sysSetMenuData(MenuType type, MenuPoint point, int value)
 {
-    QByteArray payload = menuRequest(kMenuSet, type, point);
+    QByteArray payload = menuRequest(MenuControl::setValue, type, point);
     payload.append(char(value & 0xFF));
     co_return accepted(co_await pausedExchange(this, SysCommand::CMDMenuControl, std::move(payload)));
 }
 
 QCoro::Task<bool> QvDevice::sysSendStickControl(int selector, int value)
 {
-    QByteArray payload(1, kMenuStick);
+    QByteArray payload(1, char(MenuControl::stick));
     payload.append(char(selector & 0xFF));
     put16(payload, value);
     co_return accepted(co_await pausedExchange(this, SysCommand::CMDMenuControl, std::move(payload)));

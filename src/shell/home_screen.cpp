@@ -72,7 +72,7 @@ HomeScreen::HomeScreen(AppSettings &settings, InterfaceManager &link, QVDeviceMa
 
     m_drawer = new SidePanel(this, SidePanel::Edge::Start, kDrawerWidth);
     m_drawer->setObjectName(QStringLiteral("drawer"));
-    m_drawerContent = new HomeDrawerContent(m_devices, [this] { m_drawer->close(); }, this);
+    m_drawerContent = new HomeDrawerContent(m_devices, m_config.sections, [this] { m_drawer->close(); }, this);
     m_drawer->setContent(m_drawerContent);
     m_snackBar = new SnackBarQueue(this, m_scheduler);
 
@@ -228,7 +228,7 @@ void HomeScreen::rebuild()
             showMain(m_connected);
             break;
         case Pane::Section: {
-            const QList<DeviceSection> sections = device->sections();
+            const QList<PageSection> sections = m_config.sections(*device);
             QList<DevicePageBuilder> pages;
             if (section >= 0 && section < sections.size())
                 pages = sections.at(section).pages;

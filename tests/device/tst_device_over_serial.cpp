@@ -87,10 +87,10 @@ private:
     {
         QvDevice *d = rig().device();
         QVERIFY(d);
-        const QMap<int, Param> params = rig().withController([](const SimulatedController &c) { return c.params(); });
-        QCOMPARE(d->data.size(), size_t(params.size()));
-        for (const Param &p : params) {
-            const QVData *r = d->parameter(p.id);
+        const QMap<int, sim::Param> params = rig().withController([](const SimulatedController &c) { return c.params(); });
+        QCOMPARE(d->parameters().size(), qsizetype(params.size()));
+        for (const sim::Param &p : params) {
+            const Parameter *r = d->parameter(p.id);
             QVERIFY2(r, qPrintable(QString::number(p.id)));
             QCOMPARE(r->value(), p.value);
             QCOMPARE(r->min(), p.min);
@@ -125,9 +125,9 @@ private Q_SLOTS:
 
         // The table and the device disagree on every value, so each one
         // checked below came over the line.
-        const QList<Param> params = vnplusDeviceParams();
+        const QList<sim::Param> params = vnplusDeviceParams();
         QCOMPARE(params.size(), 196);
-        for (const Param &p : params)
+        for (const sim::Param &p : params)
             QVERIFY2(p.value != p.def, qPrintable(QString::number(p.id)));
         verifyDeviceValues();
         QCOMPARE(rig().requestsHeard(wire::kParamById), 20);
@@ -185,21 +185,24 @@ private Q_SLOTS:
         QFETCH(bool, reachesWire);
         QCOMPARE(rig().connectToReady(), ConnectOutcome::Ready);
         // A signed parameter: the minimum goes out as two's complement.
-        const QList<Param> params = vnplusDeviceParams();
-        const Param p = *std::find_if(params.begin(), params.end(), [](const Param &q) { return q.id == 1120; });
+        const QList<sim::Param> params = vnplusDeviceParams();
+        const sim::Param p = *std::find_if(params.begin(), params.end(), [](const sim::Param &q) { return q.id == 1120; });
         QVERIFY(p.min < 0 && p.value != p.min);
         const int id = unknownId ? 0xFFF0 : p.id;
         // offset 0: the minimum; 1: one above the maximum; -1: one below the minimum.
         const int value = offset > 0 ? p.max + 1 : p.min + offset;
         const int writesBefore = rig().requestsHeard(wire::kWriteEep);
 
-        QCOMPARE(await(rig().device()->sysWriteEep(id, value)), accepted);
+        // A known id goes through its parameter, which checks the limits; an
+        // id the device has no parameter for only through the raw write.
+        Parameter *parameter = rig().device()->parameter(id);
+        QCOMPARE(await(parameter ? parameter->write(value) : rig().device()->sysWriteEep(id, value)), accepted);
 
         QCOMPARE(rig().requestsHeard(wire::kWriteEep) - writesBefore, reachesWire ? 1 : 0);
         const int deviceValue = rig().withController([&](const SimulatedController &c) { return c.params().value(p.id).value; });
         QCOMPARE(deviceValue, accepted ? value : p.value);
-        // The record changes only through the caller, after an acceptance.
-        QCOMPARE(rig().device()->parameter(p.id)->value(), p.value);
+        // The parameter holds what the device took, and only that.
+        QCOMPARE(rig().device()->parameter(p.id)->value(), accepted ? value : p.value);
         QVERIFY(rig().device()->pingTimer && rig().device()->pingTimer->isActive());
     }
 
@@ -282,14 +285,20 @@ private Q_SLOTS:
         rig().withController([&](SimulatedController &c) { c.setLiveData(live); });
         QCOMPARE(rig().connectToReady(), ConnectOutcome::Ready);
         QvDevice *d = rig().device();
-        QList<QByteArray> heard;
-        d->setMenuStatusCallback([&](const QByteArray &payload) { heard.append(payload); }, this);
+        QList<MenuStatus> heard;
+        d->setMenuStatusCallback([&](const MenuStatus &status) { heard.append(status); }, this);
 
         QVERIFY(await(d->sysEnterMenu(MenuType::SETUP_MENU, MenuPoint::POINT_G)));
         QCOMPARE(rig().withController([](const SimulatedController &c) { return c.menuType(); }), 2);
         QCOMPARE(rig().withController([](const SimulatedController &c) { return c.menuPoint(); }), 6);
         QVERIFY(rig().runUntil([&] { return !heard.isEmpty(); }, 1500));
-        QCOMPARE(heard.first().toHex(), (QByteArray(1, char(0x21)) + live).toHex());
+        // The controller's live bytes follow the state: menu type 0xFF, point 0x9C,
+        // flags 1, then 0x2C02.
+        QCOMPARE(heard.first().length, 1 + live.size());
+        QCOMPARE(heard.first().menuTypeIndex, 0xFF);
+        QCOMPARE(heard.first().menuPointIndex, 0x9C);
+        QCOMPARE(heard.first().flags, 1);
+        QCOMPARE(heard.first().value1, 0x2C02);
         QVERIFY(d->systemState == SystemState::RUNNING_MENUOPEN);
 
         QVERIFY(await(d->sysSetMenuData(MenuType::SETUP_MENU, MenuPoint::POINT_G, 3)));
@@ -340,8 +349,8 @@ private Q_SLOTS:
         QVERIFY(rig().runUntil(
             [&] { return rig().withController([](const SimulatedController &c) { return c.factoryResets(); }) == 1; },
             2000));
-        const QMap<int, Param> params = rig().withController([](const SimulatedController &c) { return c.params(); });
-        for (const Param &p : params)
+        const QMap<int, sim::Param> params = rig().withController([](const SimulatedController &c) { return c.params(); });
+        for (const sim::Param &p : params)
             QCOMPARE(p.value, p.def);
     }
 

@@ -199,9 +199,9 @@ private Q_SLOTS:
         QVERIFY(r->connectAndLoad());
         QvDevice *device = r->manager->device();
         QCOMPARE(device->appType.value, 7);
-        QCOMPARE(device->data.size(), r->link.params.size());
+        QCOMPARE(size_t(device->parameters().size()), r->link.params.size());
         for (const auto &[id, record] : r->link.params) {
-            const QVData *loaded = device->parameter(id);
+            const Parameter *loaded = device->parameter(id);
             QVERIFY2(loaded, qPrintable(QString::number(id)));
             QCOMPARE(loaded->value(), record.value);
         }
@@ -345,8 +345,11 @@ private Q_SLOTS:
         QVERIFY(!r->manager->takeDemoNotification());
 
         // Writes stay in the application, still within the limits.
-        QVERIFY(r->run(device->sysWriteEep(1120, -5)));
-        QVERIFY(!r->run(device->sysWriteEep(1120, 801)));
+        Parameter *centre = device->parameter(1120);
+        QVERIFY(r->run(centre->write(-5)));
+        QCOMPARE(centre->value(), -5);
+        QVERIFY(!r->run(centre->write(801)));
+        QCOMPARE(centre->value(), -5);
         r->clock.advance(2000);
         QVERIFY(r->link.requests.isEmpty());
         QVERIFY(!device->pingTimer);

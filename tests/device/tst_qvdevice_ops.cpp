@@ -226,11 +226,12 @@ private Q_SLOTS:
         else if (reply != QLatin1String("ok"))
             answerWith(SysCommand::CMDWriteEEP, QByteArray::fromHex(reply.toLatin1()));
 
-        QCOMPARE(r->run(device->sysWriteEep(1120, value)), accepted);
+        // Through the parameter, which refuses a value outside its limits
+        // before anything is sent and stores what the device took.
+        QCOMPARE(r->run(device->parameter(1120)->write(value)), accepted);
         QCOMPARE(sent(SysCommand::CMDWriteEEP), wire.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{wire});
         QCOMPARE(r->link.requests.size(), wire.isEmpty() ? 0 : 1);
-        // The caller stores the value; the keep-alive runs again.
-        QCOMPARE(device->parameter(1120)->value(), 0);
+        QCOMPARE(device->parameter(1120)->value(), accepted ? value : 0);
         QVERIFY(!device->pingPaused());
     }
 
@@ -358,8 +359,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, heard);
         device->attitudeGain = 7;
         device->bank = 1;
-        QByteArray listened;
-        device->setMenuStatusCallback([&listened](const QByteArray &p) { listened = p; }, nullptr);
+        std::optional<MenuStatus> listened;
+        device->setMenuStatusCallback([&listened](const MenuStatus &s) { listened = s; }, nullptr);
         answerWith(SysCommand::CMDMenuControl, reply);
 
         QCOMPARE(r->run(device->sysGetMenuStatus()), ok);
@@ -368,7 +369,12 @@ private Q_SLOTS:
         QCOMPARE(device->tailGain, tailGain);
         QCOMPARE(device->attitudeGain, attitudeGain);
         QCOMPARE(device->bank, bank);
-        QCOMPARE(listened, heard);
+        QCOMPARE(listened.has_value(), !heard.isEmpty());
+        if (listened) {
+            QCOMPARE(listened->length, heard.size());
+            QCOMPARE(listened->menuTypeIndex, int(uchar(heard.at(1))));
+            QCOMPARE(listened->menuPointIndex, int(uchar(heard.at(2))));
+        }
     }
 
     void handshake_data()

@@ -2,6 +2,7 @@
 
 #include "device/qvdevice.h"
 #include "ui/kit/qvwidgets.h"
+#include "ui/pages/page_registry.h"
 
 #include <QLabel>
 #include <QStringList>

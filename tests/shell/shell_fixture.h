@@ -52,6 +52,7 @@ struct ShellFixture {
         ManifestFetcher *fetcher = nullptr;
         QUrl manifestUrl;
         QString appVersion = QStringLiteral("1.2.0");
+        SectionSource sections = standardSections();
     };
 
     ShellFixture() : ShellFixture(Options{}) {}
@@ -70,7 +71,7 @@ struct ShellFixture {
         window.resize(1000, 720);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        const AppConfig config{options.manifestUrl, QStringLiteral("https://manual.example.test/")};
+        const AppConfig config{options.manifestUrl, QStringLiteral("https://manual.example.test/"), options.sections};
         app = new MyApp(services, config, &window, {}, options.fetcher);
         layout->addWidget(app);
         window.show();

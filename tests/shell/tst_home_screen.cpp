@@ -46,7 +46,6 @@ class TstHomeScreen : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { QvDevice::setSectionProvider(nullptr); }
 
     void usbConnectShowsTheDevice()
     {
@@ -134,16 +133,17 @@ private slots:
     {
         static QStringList log;
         log.clear();
-        QvDevice::setSectionProvider([](const QvDevice &) {
-            DeviceSection a;
+        ShellFixture::Options options;
+        options.sections = [](const QvDevice &) {
+            PageSection a;
             a.title = QStringLiteral("A");
             a.pages = recordingPages(QStringLiteral("a"), 1, &log);
-            DeviceSection b;
+            PageSection b;
             b.title = QStringLiteral("B");
             b.pages = recordingPages(QStringLiteral("b"), 1, &log);
-            return QList<DeviceSection>{a, b};
-        });
-        ShellFixture f;
+            return QList<PageSection>{a, b};
+        };
+        ShellFixture f(options);
         f.home().startDemo();
         QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
         f.devices().openSection(0);

@@ -347,24 +347,24 @@ private slots:
     void drawerModesWithDevice()
     {
         QStringList log;
-        QvDevice::setSectionProvider([](const QvDevice &) {
+        ShellFixture::Options options;
+        options.sections = [](const QvDevice &) {
             static QStringList sink;
-            QList<DeviceSection> sections;
-            DeviceSection setup;
+            QList<PageSection> sections;
+            PageSection setup;
             setup.title = QStringLiteral("Grundeinstellungen");
             setup.localizedTitle = [](const AppLocalizations &t) { return t.languageCode() == QLatin1String("en") ? QStringLiteral("Basic setup") : QStringLiteral("Grundeinstellungen"); };
             setup.pages = recordingPages(QStringLiteral("s"), 4, &sink, false);
-            DeviceSection governor;
+            PageSection governor;
             governor.title = QStringLiteral("Governor");
             governor.enabled = false;
             governor.pages = recordingPages(QStringLiteral("g"), 1, &sink);
-            DeviceSection backup;
+            PageSection backup;
             backup.title = QStringLiteral("Backup");
             backup.pages = recordingPages(QStringLiteral("b"), 1, &sink);
             sections << setup << governor << backup;
             return sections;
-        });
-        ShellFixture::Options options;
+        };
         options.language = QStringLiteral("en");
         ShellFixture f(options);
         f.home().startDemo();
@@ -405,7 +405,6 @@ private slots:
         QVERIFY(f.home().drawer()->isOpen()); // stays open, now with the sections
         QVERIFY(!drawer.pageListMode());
         QCOMPARE(drawer.rowTexts().first(), QStringLiteral("Device Info"));
-        QvDevice::setSectionProvider(nullptr);
     }
 
     void drawerGoneBeforeItsActionRuns_data()
@@ -422,7 +421,7 @@ private slots:
         f.devices().openSettings();
         f.settle();
         QCOMPARE(f.devices().paneMode(), LinkPaneMode::settings);
-        auto *drawer = new HomeDrawerContent(f.devices(), {}, &f.home());
+        auto *drawer = new HomeDrawerContent(f.devices(), standardSections(), {}, &f.home());
         if (viaBackTile)
             drawer->backTile()->click();
         else

@@ -44,6 +44,13 @@ private:
         ShellFixture::Options options;
         options.language = language;
         options.theme = theme;
+        options.sections = [](const QvDevice &) {
+            static QStringList log;
+            PageSection section;
+            section.title = QStringLiteral("Setup");
+            section.pages = recordingPages(QStringLiteral("Page "), 3, &log);
+            return QList<PageSection>{section};
+        };
         return options;
     }
     static QString rowSuffix()
@@ -53,18 +60,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QvDevice::setSectionProvider([](const QvDevice &) {
-            static QStringList log;
-            DeviceSection section;
-            section.title = QStringLiteral("Setup");
-            section.pages = recordingPages(QStringLiteral("Page "), 3, &log);
-            return QList<DeviceSection>{section};
-        });
-    }
-    void cleanup() { QvDevice::setSectionProvider(nullptr); }
-
     void screens_data()
     {
         QTest::addColumn<QString>("language");

@@ -1,5 +1,7 @@
 #include "device/models/default_data.h"
 
+#include "device/parameters/banks.h"
+
 #include <array>
 
 namespace {
@@ -90,8 +92,8 @@ constexpr std::array<DefaultRow, 82> generalRows = {{
     {5010, 1, 400, 100},
 }};
 
-// Bank 0. Banks 1 and 2 have the same ids plus 1000 and 2000, each limited to
-// 0 until the device's records arrive.
+// The first bank. The other banks have the same parameters at their bank ids,
+// each limited to 0 until the device's records arrive.
 constexpr std::array<DefaultRow, 38> bank0Rows = {{
     {10000, 40, 161, 100},
     {10001, 0, 150, 55},
@@ -133,18 +135,15 @@ constexpr std::array<DefaultRow, 38> bank0Rows = {{
     {10850, 0, 40, 0},
 }};
 
-constexpr int bankIdStep = 1000;
-constexpr int bankCount = 3;
-
 } // namespace
 
 QList<DefaultRow> sharedDefaultRows()
 {
     QList<DefaultRow> rows(generalRows.begin(), generalRows.end());
     rows.append(QList<DefaultRow>(bank0Rows.begin(), bank0Rows.end()));
-    for (int bank = 1; bank < bankCount; ++bank) {
+    for (int bank = 1; bank < Banks::count; ++bank) {
         for (const DefaultRow &row : bank0Rows)
-            rows.append({row.id + bank * bankIdStep, 0, 0, 0});
+            rows.append({Banks::id(row.id, bank), 0, 0, 0});
     }
     return rows;
 }

@@ -7,3 +7,8 @@ DummyDevice::DummyDevice(Hardware hardware, const QVVersion &firmware, const QSt
 {
     unsupportedDevice = true;
 }
+
+QList<DeviceSection> DummyDevice::sections() const
+{
+    return unsupportedDeviceSections();
+}

@@ -13,4 +13,5 @@ public:
     DummyDevice(Hardware hardware, const QVVersion &firmware, const QString &dataVersion,
                 const QString &serial, int connectCode, InterfaceManager *interfaceManager,
                 Scheduler *scheduler, QObject *parent = nullptr);
+    QList<DeviceSection> sections() const override;
 };

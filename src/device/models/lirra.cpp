@@ -14,3 +14,12 @@ std::unique_ptr<FirmwareFilterStrategy> Lirra::getFilterStrategy() const
 {
     return std::make_unique<LirraFirmwareFilter>();
 }
+
+QList<DeviceSection> Lirra::sections() const
+{
+    SectionRules rules;
+    rules.hasGovernor = false;
+    rules.readsTelemetry = false;
+    rules.smallModelPages = true;
+    return modelSections(rules, firmwareUsable(), appType);
+}

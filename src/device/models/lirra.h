@@ -10,5 +10,6 @@ public:
     Lirra(const QVVersion &firmware, const QString &dataVersion, const QString &serial,
           int connectCode, InterfaceManager *interfaceManager, Scheduler *scheduler,
           QObject *parent = nullptr);
+    QList<DeviceSection> sections() const override;
     std::unique_ptr<FirmwareFilterStrategy> getFilterStrategy() const override;
 };

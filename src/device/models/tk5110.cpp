@@ -9,3 +9,12 @@ Tk5110::Tk5110(const QVVersion &firmware, const QString &dataVersion, const QStr
 {
     applyFirmwareWindow(&Tk5110Data::createDefaultDataItems, OutsideWindow::bootloaderOnly);
 }
+
+QList<DeviceSection> Tk5110::sections() const
+{
+    SectionRules rules;
+    rules.receiverInTransmitter = true;
+    rules.readsTailMotor = false;
+    rules.backupPage = false;
+    return modelSections(rules, firmwareUsable(), appType);
+}

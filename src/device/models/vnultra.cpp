@@ -9,3 +9,10 @@ VnUltra::VnUltra(const QVVersion &firmware, const QString &dataVersion, const QS
 {
     applyFirmwareWindow(&VnUltraData::createDefaultDataItems, OutsideWindow::classify);
 }
+
+QList<DeviceSection> VnUltra::sections() const
+{
+    SectionRules rules;
+    rules.readsTailMotor = false;
+    return modelSections(rules, firmwareUsable(), appType);
+}

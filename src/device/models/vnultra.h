@@ -10,4 +10,5 @@ public:
     VnUltra(const QVVersion &firmware, const QString &dataVersion, const QString &serial,
             int connectCode, InterfaceManager *interfaceManager, Scheduler *scheduler,
             QObject *parent = nullptr);
+    QList<DeviceSection> sections() const override;
 };

@@ -17,8 +17,9 @@ constexpr int kActionRole = Qt::UserRole;
 constexpr int kIndexRole = Qt::UserRole + 1;
 } // namespace
 
-HomeDrawerContent::HomeDrawerContent(QVDeviceManager &manager, std::function<void()> closeDrawer, QWidget *parent)
-    : QWidget(parent), m_manager(manager), m_closeDrawer(std::move(closeDrawer))
+HomeDrawerContent::HomeDrawerContent(QVDeviceManager &manager, SectionSource sections, std::function<void()> closeDrawer,
+                                     QWidget *parent)
+    : QWidget(parent), m_manager(manager), m_sections(std::move(sections)), m_closeDrawer(std::move(closeDrawer))
 {
     setObjectName(QStringLiteral("homeDrawer"));
     auto *layout = new QVBoxLayout(this);
@@ -54,7 +55,7 @@ bool HomeDrawerContent::pageListMode() const
     const QvDevice *device = m_manager.device();
     if (!device || m_manager.paneMode() != LinkPaneMode::section)
         return false;
-    const QList<DeviceSection> sections = device->sections();
+    const QList<PageSection> sections = m_sections(*device);
     const int index = m_manager.sectionIndex();
     return index >= 0 && index < sections.size() && sections.at(index).pages.size() >= 2;
 }
@@ -94,7 +95,7 @@ void HomeDrawerContent::rebuild()
     m_back->setVisible(pages);
     QvDevice *device = m_manager.device();
     if (pages) {
-        const DeviceSection section = device->sections().at(m_manager.sectionIndex());
+        const PageSection section = m_sections(*device).at(m_manager.sectionIndex());
         for (int k = 0; k < section.pages.size(); ++k) {
             const DevicePageBuilder &builder = section.pages.at(k);
             const QString title = builder.title ? builder.title(texts) : QString();
@@ -107,9 +108,9 @@ void HomeDrawerContent::rebuild()
     m_list->setStyleSheet(QStringLiteral("QListWidget::item { padding-left: 16px; }"));
     addRow(QStringLiteral("home"), texts.deviceInfo(), Action::DeviceInfo, 0);
     if (device) {
-        const QList<DeviceSection> sections = device->sections();
+        const QList<PageSection> sections = m_sections(*device);
         for (int i = 0; i < sections.size(); ++i) {
-            const DeviceSection &section = sections.at(i);
+            const PageSection &section = sections.at(i);
             const QString title = section.localizedTitle ? section.localizedTitle(texts) : section.title;
             addRow(section.icon, title, Action::Section, i, section.enabled);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pages/page_registry.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -17,7 +19,8 @@ class HomeDrawerContent : public QWidget
 {
     Q_OBJECT
 public:
-    HomeDrawerContent(QVDeviceManager &manager, std::function<void()> closeDrawer, QWidget *parent = nullptr);
+    HomeDrawerContent(QVDeviceManager &manager, SectionSource sections, std::function<void()> closeDrawer,
+                      QWidget *parent = nullptr);
 
     bool pageListMode() const;
     QListWidget *list() const { return m_list; }
@@ -36,6 +39,7 @@ private:
     void run(Action action, int index);
 
     QVDeviceManager &m_manager;
+    SectionSource m_sections;
     std::function<void()> m_closeDrawer;
     QToolButton *m_back;
     QListWidget *m_list;

@@ -2,6 +2,7 @@
 
 #include "device/qvdevice.h"
 #include "device/qvdevice_manager.h"
+#include "ui/pages/page_registry.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,11 +2,13 @@
 
 #include "settings/l10n/app_localizations.h"
 #include "settings/l10n/localization.h"
-#include "device/qvdata.h"
+#include "device/parameters/banks.h"
 #include "device/qvdevice.h"
 #include "ui/kit/help_panel.h"
 #include "ui/kit/side_panel.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDebug>
 #include <QLabel>
 #include <QPainter>
@@ -17,42 +19,49 @@
 
 // --- PageParameter -------------------------------------------------------------------------------
 
-PageParameter::PageParameter(QvDevice *device, int id, QObject *parent)
+PageParameter::PageParameter(Parameter *parameter, int id, QObject *parent)
     : QObject(parent)
-    , m_device(device)
+    , m_parameter(parameter)
     , m_id(id)
 {
-    if (const QVData *r = record())
-        m_shown = m_held = r->value();
-}
-
-QVData *PageParameter::record() const
-{
-    return m_device ? m_device->parameter(m_id) : nullptr;
+    if (!parameter)
+        return;
+    m_shown = m_held = parameter->value();
+    connect(parameter, &Parameter::valueChanged, this, [this](int value) {
+        m_held = value;
+        setShown(value);
+    });
+    connect(parameter, &Parameter::limitsChanged, this, &PageParameter::limitsChanged);
+    connect(parameter, &Parameter::writeFailed, this, &PageParameter::settle);
 }
 
 int PageParameter::min() const
 {
-    const QVData *r = record();
-    return r ? r->min() : m_shown;
+    return m_parameter ? m_parameter->min() : m_shown;
 }
 
 int PageParameter::max() const
 {
-    const QVData *r = record();
-    return r ? r->max() : m_shown;
+    return m_parameter ? m_parameter->max() : m_shown;
 }
 
 int PageParameter::defaultValue() const
 {
-    const QVData *r = record();
-    return r ? r->def() : m_shown;
+    return m_parameter ? m_parameter->def() : m_shown;
 }
 
 void PageParameter::setShown(int value)
 {
     m_shown = value;
     emit shownChanged(value);
+}
+
+void PageParameter::settle()
+{
+    // A later write still running settles the shown value itself.
+    if (m_parameter && m_parameter->pendingWrites() > 0)
+        return;
+    setShown(m_parameter ? m_parameter->value() : m_held);
 }
 
 void PageParameter::preview(double value)
@@ -64,7 +73,7 @@ void PageParameter::save(double value)
 {
     const int v = roundParameterValue(value);
     setShown(v);
-    write(v, ++m_generation);
+    write(v);
 }
 
 void PageParameter::reset()
@@ -72,24 +81,16 @@ void PageParameter::reset()
     save(defaultValue());
 }
 
-QCoro::Task<> PageParameter::write(int value, quint64 generation)
+QCoro::Task<> PageParameter::write(int value)
 {
     const QPointer<PageParameter> self(this);
-    bool saved = false;
-    if (QVData *r = record())
-        saved = co_await updateAndSaveParameter(m_device, *r, value);
-    if (!self)
+    const bool saved = co_await updateAndSaveParameter(m_parameter, value);
+    if (!self || saved)
         co_return;
-    if (saved) {
-        m_held = value;
-        setShown(value);
-        co_return;
-    }
-    // A later write still running settles the shown value itself.
-    if (generation == m_generation) {
-        const QVData *r = record();
-        setShown(r ? r->value() : m_held);
-    }
+    // The parameter has returned every control to its value already; without
+    // it (the device went away) this page goes back to what it last held.
+    if (!m_parameter)
+        settle();
     emit saveFailed(m_id);
 }
 
@@ -212,13 +213,7 @@ const AppLocalizations &DevicePage::texts() const
 
 int DevicePage::bankCount() const
 {
-    const QVData *banks = m_device ? m_device->parameter(kBankSwitchId) : nullptr;
-    return banks && (banks->value() & 4) ? 3 : 1;
-}
-
-int DevicePage::bankId(int bank1Id, int bank)
-{
-    return bank1Id + 1000 * bank;
+    return m_device ? m_device->banksInUse() : 1;
 }
 
 QString DevicePage::bankTitle(int bank)
@@ -235,7 +230,7 @@ QVContainer *DevicePage::addBox(double width)
 
 void DevicePage::addBankBlocks(const std::function<void(QVContainer *box, int bank)> &fill)
 {
-    for (int bank = 0; bank < 3; ++bank) {
+    for (int bank = 0; bank < Banks::count; ++bank) {
         auto *block = new QWidget;
         auto *layout = new QVBoxLayout(block);
         layout->setContentsMargins(0, 0, 0, 12);
@@ -261,11 +256,69 @@ void DevicePage::showBankBlocks()
         m_bankBlocks[bank]->setVisible(bank < count);
 }
 
-PageParameter *DevicePage::bind(int id)
+PageParameter *DevicePage::bind(Param name, int bank)
 {
-    auto *parameter = new PageParameter(m_device, id, this);
+    return bindId(parameterId(name, bank));
+}
+
+PageParameter *DevicePage::bindId(int id)
+{
+    auto *parameter = new PageParameter(m_device ? m_device->parameter(id) : nullptr, id, this);
     connect(parameter, &PageParameter::saveFailed, this, &DevicePage::reportSaveFailure);
     return parameter;
+}
+
+QWidget *DevicePage::editor(Param name, int bank)
+{
+    const ParameterDef &def = parameterDef(name);
+    PageParameter *parameter = bind(name, bank);
+    const ParameterText label = def.label;
+    switch (def.editor) {
+    case ParameterEditor::slider: {
+        SliderOptions options;
+        options.format = [this, &def](int v) { return formatParameter(def, v, texts()); };
+        return parameterSlider(parameter, [label](const AppLocalizations &t) { return label ? (t.*label)() : QString(); },
+                               std::move(options));
+    }
+    case ParameterEditor::toggle: {
+        const auto side = [&def](int value) -> PageText {
+            for (const ParameterOption &option : def.options) {
+                if (option.value == value)
+                    return [text = option.text](const AppLocalizations &t) { return (t.*text)(); };
+            }
+            return [value](const AppLocalizations &) { return QString::number(value); };
+        };
+        RadioButtonBox *toggle = parameterToggle(parameter, side(-1), side(1));
+        const QPointer<RadioButtonBox> alive(toggle);
+        onRetranslate([alive, label](const AppLocalizations &t) {
+            if (alive && label)
+                alive->setAccessibleName((t.*label)());
+        });
+        return captioned(toggle, label);
+    }
+    case ParameterEditor::choice:
+        return captioned(parameterChoice(parameter, def), label);
+    case ParameterEditor::flags:
+        return captioned(parameterFlags(parameter, def), label);
+    }
+    return nullptr;
+}
+
+QWidget *DevicePage::captioned(QWidget *control, ParameterText label)
+{
+    if (!label)
+        return control;
+    auto *block = new QWidget;
+    auto *layout = new QVBoxLayout(block);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(6);
+    auto *caption = textLabel([label](const AppLocalizations &t) { return (t.*label)(); });
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    layout->addWidget(caption);
+    layout->addWidget(control);
+    return block;
 }
 
 QVSlider *DevicePage::parameterSlider(PageParameter *parameter, PageText label, SliderOptions options)
@@ -281,6 +334,7 @@ QVSlider *DevicePage::parameterSlider(PageParameter *parameter, PageText label, 
     };
     show(parameter->shown());
     connect(parameter, &PageParameter::shownChanged, slider, show);
+    connect(parameter, &PageParameter::limitsChanged, slider, [show, parameter] { show(parameter->shown()); });
     connect(slider, &QVSlider::changed, parameter, &PageParameter::preview);
     connect(slider, &QVSlider::changeEnd, parameter, &PageParameter::save);
     connect(slider, &QVSlider::resetRequested, parameter, &PageParameter::reset);
@@ -289,6 +343,7 @@ QVSlider *DevicePage::parameterSlider(PageParameter *parameter, PageText label, 
         if (!alive)
             return;
         alive->setLabel(label(t));
+        alive->setAccessibleName(label(t));
         alive->setResetTooltip(reset ? t.defaultLabel() : QString());
     });
     return slider;
@@ -306,6 +361,69 @@ RadioButtonBox *DevicePage::parameterToggle(PageParameter *parameter, PageText n
             alive->setLabels(negative(t), positive(t));
     });
     return toggle;
+}
+
+QComboBox *DevicePage::parameterChoice(PageParameter *parameter, const ParameterDef &def)
+{
+    auto *box = new QComboBox;
+    const auto select = [box](int value) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(box->findData(value));
+    };
+    connect(parameter, &PageParameter::shownChanged, box, select);
+    connect(box, &QComboBox::activated, parameter, [box, parameter](int index) {
+        parameter->save(box->itemData(index).toInt());
+    });
+    const QPointer<QComboBox> alive(box);
+    onRetranslate([alive, &def, parameter, select](const AppLocalizations &t) {
+        if (!alive)
+            return;
+        {
+            const QSignalBlocker quiet(alive.data());
+            alive->clear();
+            for (const ParameterOption &option : def.options)
+                alive->addItem((t.*option.text)(), option.value);
+        }
+        select(parameter->shown());
+        if (def.label)
+            alive->setAccessibleName((t.*def.label)());
+    });
+    return box;
+}
+
+QWidget *DevicePage::parameterFlags(PageParameter *parameter, const ParameterDef &def)
+{
+    auto *set = new QWidget;
+    auto *layout = new QVBoxLayout(set);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QList<QPointer<QCheckBox>> boxes;
+    for (const ParameterOption &option : def.options) {
+        auto *box = new QCheckBox;
+        layout->addWidget(box);
+        boxes.append(box);
+        const int bit = option.value;
+        connect(box, &QCheckBox::clicked, parameter, [parameter, bit](bool on) {
+            parameter->save(on ? (parameter->shown() | bit) : (parameter->shown() & ~bit));
+        });
+    }
+    const auto show = [boxes, &def](int value) {
+        for (int i = 0; i < boxes.size(); ++i) {
+            if (boxes.at(i))
+                boxes.at(i)->setChecked((value & def.options.at(i).value) != 0);
+        }
+    };
+    show(parameter->shown());
+    connect(parameter, &PageParameter::shownChanged, set, show);
+    onRetranslate([boxes, &def](const AppLocalizations &t) {
+        for (int i = 0; i < boxes.size(); ++i) {
+            if (!boxes.at(i))
+                continue;
+            const QString text = (t.*def.options.at(i).text)();
+            boxes.at(i)->setText(text);
+            boxes.at(i)->setAccessibleName(text);
+        }
+    });
+    return set;
 }
 
 QLabel *DevicePage::textLabel(PageText text)
@@ -406,9 +524,9 @@ void DevicePage::listenToMenuStatus()
     if (!m_device)
         return;
     m_device->setMenuStatusCallback(
-        [page = QPointer<DevicePage>(this)](const QByteArray &payload) {
+        [page = QPointer<DevicePage>(this)](const MenuStatus &status) {
             if (page && page->isVisible())
-                page->onMenuStatus(payload);
+                page->onMenuStatus(status);
         },
         this);
 }

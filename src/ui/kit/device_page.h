@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/device_types.h"
+#include "device/menu_status.h"
 #include "device/qvdevice.h"
 #include "ui/kit/qvwidgets.h"
 
@@ -14,6 +15,8 @@
 #include <qcoro/qcorotask.h>
 
 class AppLocalizations;
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -24,20 +27,21 @@ class SidePanel;
 // A text in the current language, e.g. &AppLocalizations::defaultLabel.
 using PageText = std::function<QString(const AppLocalizations &)>;
 
-// One parameter a page edits: the value the page shows and the writes that
-// change it. The shown value follows the user at once; a write the device
-// refuses (or that times out) returns it to the device's value and raises
-// saveFailed, so the screen never keeps a value the device does not hold.
+// One parameter as a page shows it: the device's parameter plus the value on
+// screen, which follows the user while dragging. Every write goes through the
+// parameter; when one fails (or is refused) the shown value returns to the
+// device's, on every page that shows the parameter, and saveFailed tells
+// this page's user. A reload from the device reaches the screen the same way.
 class PageParameter : public QObject
 {
     Q_OBJECT
 
 public:
-    PageParameter(QvDevice *device, int id, QObject *parent);
+    PageParameter(Parameter *parameter, int id, QObject *parent);
 
     int id() const { return m_id; }
-    // The device's record; nullptr once the device is gone or without the id.
-    QVData *record() const;
+    // nullptr once the device is gone, or when it has no such parameter.
+    Parameter *parameter() const { return m_parameter; }
     int shown() const { return m_shown; }
     int min() const;
     int max() const;
@@ -52,18 +56,19 @@ public:
 
 signals:
     void shownChanged(int value);
+    // The device's limits changed (a reload).
+    void limitsChanged();
     void saveFailed(int id);
 
 private:
     void setShown(int value);
-    QCoro::Task<> write(int value, quint64 generation);
+    void settle();
+    QCoro::Task<> write(int value);
 
-    QPointer<QvDevice> m_device;
+    QPointer<Parameter> m_parameter;
     int m_id;
     int m_shown = 0;
-    // The latest write decides what a failure returns to.
-    quint64 m_generation = 0;
-    // The value the device last held, for a failure once the record is gone.
+    // The value the device last held, for a failure once the device is gone.
     int m_held = 0;
 };
 
@@ -117,17 +122,17 @@ private:
 // that starts with the title), the parameters it binds, the controls wired to
 // them, the device's help and live-data slots, and the user's messages.
 //
-// A page builds its content in its constructor:
-//   auto *gain = bind(1100);
+// A page builds its content in its constructor, by the parameters' names; the
+// control of each follows from its definition (device/parameters/parameter_defs.def):
 //   auto *box = addBox();
-//   box->addWidget(parameterSlider(gain, &AppLocalizations::tailGain));
+//   box->addWidget(editor(Param::gearRatio));
+//   addBankBlocks([this](QVContainer *box, int bank) { box->addWidget(editor(Param::speed, bank)); });
 // and overrides retranslate() for texts of its own.
 class DevicePage : public QWidget, public PageLifecycle, public HasPageTitle
 {
     Q_OBJECT
 
 public:
-    static constexpr int kBankSwitchId = 2500;
     static constexpr int kBoxWidth = 450;
 
     explicit DevicePage(QvDevice *device, QWidget *parent = nullptr);
@@ -143,10 +148,8 @@ public:
     // The current text set (German outside the application's tree).
     const AppLocalizations &texts() const;
 
-    // Three bank blocks while bank switching is on (bit value 4 of 2500), else one.
+    // The bank blocks in use: three while bank switching is on, else one.
     int bankCount() const;
-    // The id of a per-bank parameter in bank k (0 to 2).
-    static int bankId(int bank1Id, int bank);
     static QString bankTitle(int bank);
 
 protected:
@@ -163,11 +166,20 @@ protected:
     // How many bank blocks are on screen.
     int visibleBankBlocks() const;
 
-    PageParameter *bind(int id);
+    // The parameter of a definition (of bank 0 to 2 for a bank parameter).
+    PageParameter *bind(Param name, int bank = 0);
+    // The control its definition names, bound to it: a slider (caption and
+    // value text from the definition), a two-way toggle, a choice or a flag set.
+    QWidget *editor(Param name, int bank = 0);
+
     // A slider wired to the parameter in the standard way.
     QVSlider *parameterSlider(PageParameter *parameter, PageText label, SliderOptions options = {});
     // A two-way toggle writing -1 (left) or 1 (right).
     RadioButtonBox *parameterToggle(PageParameter *parameter, PageText negative, PageText positive);
+    // A drop-down of the definition's options.
+    QComboBox *parameterChoice(PageParameter *parameter, const ParameterDef &def);
+    // One check box per option bit; the other bits are kept as they are.
+    QWidget *parameterFlags(PageParameter *parameter, const ParameterDef &def);
     // A text that follows the language.
     QLabel *textLabel(PageText text);
     // A live view in its box, appended to the column; greyed until setNoData(false).
@@ -198,7 +210,7 @@ protected:
     // when the page goes.
     void listenToMenuStatus();
     void stopListening();
-    virtual void onMenuStatus(const QByteArray &) {}
+    virtual void onMenuStatus(const MenuStatus &) {}
 
     // Opens a device menu point without waiting; failures change nothing.
     void enterMenu(MenuType type, MenuPoint point);
@@ -210,6 +222,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    PageParameter *bindId(int id);
+    // The control under its bold caption; the control alone without one.
+    QWidget *captioned(QWidget *control, ParameterText label);
     void applyTexts();
     void followLanguage();
     void showBankBlocks();

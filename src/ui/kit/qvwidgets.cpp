@@ -48,26 +48,6 @@ int roundParameterValue(double value)
     return int(std::lround(value));
 }
 
-QCoro::Task<bool> updateAndSaveParameter(QvDevice *device, QVData &data, int value,
-                                         std::function<void()> onSaved, const QObject *context)
-{
-    if (!device || !data.accepts(value))
-        co_return false;
-    const QPointer<QvDevice> alive(device);
-    const QPointer<const QObject> receiver(context);
-    const bool hasReceiver = context != nullptr;
-    if (!QVDeviceManager::demoMode()) {
-        const bool written = co_await device->sysWriteEep(data.id(), value);
-        // The record belongs to the device: it is gone with it.
-        if (!written || !alive)
-            co_return false;
-    }
-    data.setValue(value);
-    if (onSaved && (!hasReceiver || receiver))
-        onSaved();
-    co_return true;
-}
-
 // --- Icons -----------------------------------------------------------------------------------
 
 namespace qvicons {

@@ -61,16 +61,6 @@ const AppLocalizations &textsFor(const QObject *context);
 // Rounds a slider value for a parameter: halves away from zero (2.5 -> 3, -2.5 -> -3).
 int roundParameterValue(double value);
 
-// Writes one parameter and, only when the device accepted it (or in demo mode
-// without any traffic), stores it in `data` and calls onSaved. A value
-// outside the record's range is refused before anything is sent. False on a
-// refusal, a timeout, an out-of-range value or a device that went away while
-// the write ran. onSaved runs only while `context` (when given) still exists.
-// Never shows a message: the caller decides how to tell the user.
-QCoro::Task<bool> updateAndSaveParameter(QvDevice *device, QVData &data, int value,
-                                         std::function<void()> onSaved = {},
-                                         const QObject *context = nullptr);
-
 // --- Building blocks ---------------------------------------------------------------------
 
 // The parameter slider row: caption (and optional reset button) above the

@@ -1,5 +1,6 @@
 #include "manual_scheduler.h"
 
+#include "device/models/dummy_device.h"
 #include "device/models/lirra.h"
 #include "protocol/sys_protocol.h"
 #include "device/models/tk5110.h"
@@ -11,7 +12,7 @@
 #include <memory>
 
 // Which model class a row makes.
-enum class Model { VnPlus, VnUltra, Lirra, Tk5110 };
+enum class Model { VnPlus, VnUltra, Lirra, Tk5110, Dummy };
 
 class TestModelClasses : public QObject
 {
@@ -30,7 +31,8 @@ private slots:
     void helpSlotKeepsSuccessor();
     void helpSlotSkipsDestroyedOwner();
     void menuStatusSlot();
-    void sectionProviderIsResettable();
+    void sections_data();
+    void sections();
     void parsingAnImageReplacesFacts();
     void addParametersKeepsHeldRecords();
 
@@ -53,6 +55,9 @@ std::unique_ptr<QvDevice> TestModelClasses::make(Model model, QVVersion firmware
         return std::make_unique<Lirra>(firmware, dataVersion, serial, connectCode, nullptr, &m_scheduler);
     case Model::Tk5110:
         return std::make_unique<Tk5110>(firmware, dataVersion, serial, connectCode, nullptr, &m_scheduler);
+    case Model::Dummy:
+        return std::make_unique<DummyDevice>(Hardware::TK5100, firmware, dataVersion, serial, connectCode, nullptr,
+                                             &m_scheduler);
     }
     return nullptr;
 }
@@ -103,7 +108,7 @@ void TestModelClasses::firmwareWindow()
     QCOMPARE(device->bootloaderOnly, bootloaderOnly);
     QCOMPARE(device->unsupportedDevice, false);
     QCOMPARE(device->firmwareUsable(), supported);
-    QCOMPARE(int(device->data.size()), supported ? 196 : 0);
+    QCOMPARE(int(device->parameters().size()), supported ? 196 : 0);
     QCOMPARE(device->pingFunction, supported ? PingFunction::menuStatus : PingFunction::none);
 }
 
@@ -147,7 +152,7 @@ void TestModelClasses::bootloaderProbe()
     QVERIFY(device->bootloaderOnly);
     QVERIFY(!device->firmwareTooOld);
     QVERIFY(!device->firmwareTooNew);
-    QVERIFY(device->data.empty());
+    QVERIFY(device->parameters().isEmpty());
     QCOMPARE(device->pingFunction, PingFunction::none);
 }
 
@@ -217,52 +222,152 @@ void TestModelClasses::menuStatusSlot()
     const auto device = make(Model::VnPlus, {5, 9, 0});
     QObject oldPage;
     QObject page;
-    QList<QByteArray> received;
-    device->setMenuStatusCallback([](const QByteArray &) { QFAIL("replaced listener called"); }, &oldPage);
-    device->setMenuStatusCallback([&received](const QByteArray &payload) { received << payload; }, &page);
+    QList<int> received;
+    device->setMenuStatusCallback([](const MenuStatus &) { QFAIL("replaced listener called"); }, &oldPage);
+    device->setMenuStatusCallback([&received](const MenuStatus &status) { received << status.menuTypeIndex; }, &page);
     device->clearMenuStatusCallback(&oldPage);
 
-    const QByteArray payload("\x21\x05\x07", 3);
-    device->deliverMenuStatus(payload);
-    QCOMPARE(received, QList<QByteArray>{payload});
+    const MenuStatus status = MenuStatus::decode(QByteArray("\x21\x05\x07", 3));
+    device->deliverMenuStatus(status);
+    QCOMPARE(received, QList<int>{5});
 
     // A listener that empties the slot while it runs is not cut short.
     device->setMenuStatusCallback(
-        [&received, &device](const QByteArray &p) {
+        [&received, &device](const MenuStatus &s) {
             device->clearMenuStatusCallback();
-            received << p;
+            received << s.menuTypeIndex;
         },
         &page);
-    device->deliverMenuStatus(payload);
+    device->deliverMenuStatus(status);
     QCOMPARE(received.size(), 2);
     QVERIFY(!device->hasMenuStatusCallback());
 
     {
         QObject shortLived;
-        device->setMenuStatusCallback([&received](const QByteArray &p) { received << p; }, &shortLived);
+        device->setMenuStatusCallback([&received](const MenuStatus &s) { received << s.menuTypeIndex; }, &shortLived);
     }
-    device->deliverMenuStatus(payload);
+    device->deliverMenuStatus(status);
     QCOMPARE(received.size(), 2);
 }
 
 namespace {
-QList<DeviceSection> oneSection(const QvDevice &device)
+
+using K = PageKey;
+const QList<PageKey> rcFull{K::rxOverview, K::rxType, K::rxControl, K::rxSysport, K::rxTelemetry, K::rxFailsafe};
+const QList<PageKey> rcPlain{K::rxOverview, K::rxType, K::rxControl, K::rxFailsafe};
+const QList<PageKey> rcSmall{K::rxOverview, K::rxType, K::rxControlSmall, K::rxFailsafe};
+const QList<PageKey> rcTransmitter{K::rxControl, K::rxFailsafe};
+const QList<PageKey> setupTail{K::setupSwashplateMixing, K::setupServoReverse, K::setupCyclicDirection,
+                               K::setupServoTrim, K::setupCyclicThrow, K::setupPitchThrow, K::setupCyclicLimit};
+QList<PageKey> setupStandard(PageKey orientation)
 {
-    DeviceSection section;
-    section.title = enumName(device.hardware);
-    return {section};
+    return QList<PageKey>{K::setupWelcome, orientation, K::setupSwashplate, K::setupRudderCenter, K::setupRudder,
+                          K::setupRudderThrow, K::setupRudderDirection} + setupTail;
 }
+QList<PageKey> setupTailMotor(PageKey orientation)
+{
+    return QList<PageKey>{K::setupWelcome, orientation, K::setupSwashplate, K::setupRudder, K::setupTailMotor} +
+           setupTail;
+}
+
+// "Title" for an enabled section, "Title (off)" for one that does not open.
+QStringList titles(const QList<DeviceSection> &sections)
+{
+    QStringList out;
+    for (const DeviceSection &s : sections)
+        out << (s.enabled ? s.title : s.title + QStringLiteral(" (off)"));
+    return out;
+}
+
+const DeviceSection *find(const QList<DeviceSection> &sections, const QString &title)
+{
+    for (const DeviceSection &s : sections) {
+        if (s.title == title)
+            return &s;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-void TestModelClasses::sectionProviderIsResettable()
+void TestModelClasses::sections_data()
 {
-    const auto device = make(Model::Lirra, {5, 9, 0});
-    QVERIFY(device->sections().isEmpty());
-    QvDevice::setSectionProvider(&oneSection);
-    QCOMPARE(device->sections().size(), 1);
-    QCOMPARE(device->sections().first().title, QStringLiteral("Hardware.LIRRA"));
-    QvDevice::setSectionProvider(nullptr);
-    QVERIFY(device->sections().isEmpty());
+    QTest::addColumn<Model>("model");
+    QTest::addColumn<QVVersion>("firmware");
+    QTest::addColumn<int>("connectCode");
+    QTest::addColumn<int>("appType");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QList<PageKey>>("rcPages");
+    QTest::addColumn<QList<PageKey>>("setupPages");
+    QTest::addColumn<PageKey>("backupPage");
+
+    const QString rc = QStringLiteral("Fernsteuerung"), setup = QStringLiteral("Grundeinstellung"),
+                  gov = QStringLiteral("Governor"), resc = QStringLiteral("Rescue"),
+                  param = QStringLiteral("Parameter"), backup = QStringLiteral("Backup & Restore"),
+                  fw = QStringLiteral("Firmware Update");
+    const QString off = QStringLiteral(" (off)");
+    const QStringList sevenOff{rc, setup, gov + off, resc + off, param, backup, fw};
+    const QStringList sevenOn{rc, setup, gov, resc, param, backup, fw};
+    const QList<PageKey> none;
+    const auto std = setupStandard(K::setupOrientation);
+    const auto tail = setupTailMotor(K::setupOrientation);
+    const QVVersion inside{5, 5, 0};
+    const int code = 0x1234;
+
+    QTest::newRow("VnPlus demo bits 7") << Model::VnPlus << inside << code << 7 << sevenOn << rcFull << std << K::backupRestore;
+    QTest::newRow("VnPlus 0x9: telemetry, tail motor") << Model::VnPlus << inside << code << 0x9 << sevenOff << rcFull << tail << K::backupRestore;
+    QTest::newRow("VnPlus before the load (0)") << Model::VnPlus << inside << code << 0 << sevenOff << rcPlain << std << K::backupRestore;
+    QTest::newRow("VnPlus 5.2.0 lowest") << Model::VnPlus << QVVersion{5, 2, 0} << code << 0 << sevenOff << rcPlain << std << K::backupRestore;
+    QTest::newRow("VnPlus 5.9.999 highest") << Model::VnPlus << QVVersion{5, 9, 999} << code << 0 << sevenOff << rcPlain << std << K::backupRestore;
+    QTest::newRow("VnUltra ignores tail motor") << Model::VnUltra << inside << code << 0xF << sevenOn << rcFull << std << K::backupRestore;
+    QTest::newRow("VnUltra governor only") << Model::VnUltra << inside << code << 0x2 << QStringList{rc, setup, gov, resc + off, param, backup, fw} << rcPlain << std << K::backupRestore;
+    QTest::newRow("Lirra: no governor, ignores telemetry") << Model::Lirra << inside << code << 0x7 << QStringList{rc, setup, resc, param, backup, fw} << rcSmall << setupStandard(K::setupOrientationSmall) << K::backupRestore;
+    QTest::newRow("Lirra tail motor") << Model::Lirra << inside << code << 0x8 << QStringList{rc, setup, resc + off, param, backup, fw} << rcSmall << setupTailMotor(K::setupOrientationSmall) << K::backupRestore;
+    QTest::newRow("Tk5110 ignores telemetry and tail motor") << Model::Tk5110 << inside << code << 0xF << sevenOn << rcTransmitter << std << K::workInProgress;
+    QTest::newRow("VnPlus too old") << Model::VnPlus << QVVersion{5, 1, 9} << code << 7 << QStringList{fw} << none << none << K::firmwareUpdate;
+    QTest::newRow("VnUltra too new") << Model::VnUltra << QVVersion{6, 0, 0} << code << 7 << QStringList{fw} << none << none << K::firmwareUpdate;
+    QTest::newRow("Lirra 2.0.0 bootloader only") << Model::Lirra << QVVersion{2, 0, 0} << code << 7 << QStringList{fw} << none << none << K::firmwareUpdate;
+    QTest::newRow("Tk5110 too old") << Model::Tk5110 << QVVersion{5, 1, 0} << code << 7 << QStringList{fw} << none << none << K::firmwareUpdate;
+    for (Model model : {Model::VnPlus, Model::VnUltra, Model::Lirra, Model::Tk5110}) {
+        QTest::addRow("bootloader probe %d", int(model)) << model << QVVersion{} << 0 << 7 << QStringList{fw} << none << none << K::firmwareUpdate;
+    }
+    const QStringList info{QStringLiteral("Device Information")};
+    QTest::newRow("unsupported row") << Model::Dummy << inside << code << 7 << info << none << none << K::unsupportedDevice;
+    QTest::newRow("unsupported row in its bootloader") << Model::Dummy << QVVersion{} << 0 << 0 << info << none << none << K::unsupportedDevice;
+}
+
+void TestModelClasses::sections()
+{
+    QFETCH(Model, model);
+    QFETCH(QVVersion, firmware);
+    QFETCH(int, connectCode);
+    QFETCH(int, appType);
+    QFETCH(QStringList, titles);
+    QFETCH(QList<PageKey>, rcPages);
+    QFETCH(QList<PageKey>, setupPages);
+    QFETCH(PageKey, backupPage);
+
+    const auto device = make(model, firmware, connectCode);
+    device->appType = AppType(appType);
+    const QList<DeviceSection> sections = device->sections();
+    QCOMPARE(::titles(sections), titles);
+
+    const DeviceSection *rc = find(sections, QStringLiteral("Fernsteuerung"));
+    QCOMPARE(rc ? rc->pages : QList<PageKey>{}, rcPages);
+    const DeviceSection *setup = find(sections, QStringLiteral("Grundeinstellung"));
+    QCOMPARE(setup ? setup->pages : QList<PageKey>{}, setupPages);
+    // The last section's page: the backup page of a usable model, else the
+    // firmware update or the unsupported-device page alone.
+    const DeviceSection *backup = find(sections, QStringLiteral("Backup & Restore"));
+    QCOMPARE(backup ? backup->pages : sections.last().pages, QList<PageKey>{backupPage});
+
+    if (const DeviceSection *gov = find(sections, QStringLiteral("Governor")))
+        QCOMPARE(gov->pages, (QList<PageKey>{K::govIntro, K::govTest, K::govSettings, K::govStart, K::govGain, K::govBanks}));
+    if (const DeviceSection *param = find(sections, QStringLiteral("Parameter")))
+        QCOMPARE(param->pages, (QList<PageKey>{K::paramStyle, K::paramTrim, K::paramSwash, K::paramTail, K::paramGains}));
+    // Only the unsupported device's section has no translated title.
+    for (const DeviceSection &s : sections)
+        QCOMPARE(s.localizedTitle == nullptr, model == Model::Dummy);
 }
 
 void TestModelClasses::parsingAnImageReplacesFacts()
@@ -301,9 +406,9 @@ void TestModelClasses::parsingAnImageReplacesFacts()
 void TestModelClasses::addParametersKeepsHeldRecords()
 {
     const auto device = make(Model::VnPlus, {5, 9, 0});
-    QVData *record = device->parameter(1000);
+    Parameter *record = device->parameter(1000);
     QVERIFY(record);
-    QVERIFY(record->setValue(3));
+    QVERIFY(record->merge(0, 7, 7, 3));
     std::map<int, QVData> more;
     more.emplace(1000, QVData::withDefault(1000, 0, 7, 7));
     more.emplace(9999, QVData::withDefault(9999, 0, 1, 1));

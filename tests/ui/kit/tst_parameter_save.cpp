@@ -1,6 +1,7 @@
 #include "settings/l10n/app_localizations.h"
 #include "settings/l10n/localization.h"
 #include "device/qvdevice_manager.h"
+#include "device/parameters/banks.h"
 #include "ui/kit/device_page.h"
 #include "ui/kit/help_panel.h"
 #include "ui/kit/side_panel.h"
@@ -9,6 +10,8 @@
 #include "coro_test.h"
 #include "fake_qvdevice.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -48,8 +51,8 @@ public:
     GainPage(QvDevice *device, QWidget *parent)
         : DevicePage(device, parent)
     {
-        gain = bind(kGain);
-        direction = bind(kDirection);
+        gain = bind(Param::swashServoRate);
+        direction = bind(Param::servo1Direction);
         auto *box = addBox();
         slider = parameterSlider(gain, [](const AppLocalizations &) { return QStringLiteral("Gain"); });
         box->addWidget(slider);
@@ -61,11 +64,12 @@ public:
     void addGainBanks()
     {
         addBankBlocks([this](QVContainer *box, int bank) {
-            box->addWidget(parameterSlider(bind(bankId(kGain, bank)), [](const AppLocalizations &) { return QString(); }));
+            box->addWidget(editor(Param::speed, bank));
         });
     }
     using DevicePage::visibleBankBlocks;
-    void onMenuStatus(const QByteArray &payload) override { payloads << payload; }
+    using DevicePage::editor;
+    void onMenuStatus(const MenuStatus &status) override { statuses << status; }
     bool helpAvailable() const override { return helpOpen; }
     using DevicePage::setHelp;
 
@@ -75,7 +79,7 @@ public:
     PageParameter *direction;
     QVSlider *slider;
     RadioButtonBox *toggle;
-    QList<QByteArray> payloads;
+    QList<MenuStatus> statuses;
 };
 
 } // namespace
@@ -100,6 +104,10 @@ private slots:
     void resetWritesDefaultEvenWhenShown();
     void toggleReturnsOnRefusal();
     void pageGoneDuringWrite();
+    void boundControlsFollowOneWrite_data();
+    void boundControlsFollowOneWrite();
+    void reloadReachesBoundSlider();
+    void editorsFollowDefinitions();
     void failureWithoutRecordReturnsToHeldValue_data();
     void failureWithoutRecordReturnsToHeldValue();
     void bankCount_data();
@@ -156,9 +164,9 @@ void TstParameterSave::writes()
 
     rig->setAnswer(Answer(answer));
     QVDeviceManager::setDemoMode(demo);
-    QVData &record = *rig->device->parameter(kGain);
+    Parameter &record = *rig->device->parameter(kGain);
     int savedCalls = 0;
-    CoroResult<bool> write(updateAndSaveParameter(rig->device.get(), record, value, [&] { ++savedCalls; }));
+    CoroResult<bool> write(updateAndSaveParameter(&record, value, [&] { ++savedCalls; }));
     QVERIFY(rig->runUntil([&] { return write.done(); }));
     QCOMPARE(write.value(), result);
     QCOMPARE(record.value(), stored);
@@ -171,9 +179,9 @@ void TstParameterSave::writes()
 void TstParameterSave::deviceGoneDuringWrite()
 {
     rig->setAnswer(Answer::silent);
-    QVData &record = *rig->device->parameter(kGain);
+    Parameter &record = *rig->device->parameter(kGain);
     bool saved = false;
-    CoroResult<bool> write(updateAndSaveParameter(rig->device.get(), record, 70, [&] { saved = true; }));
+    CoroResult<bool> write(updateAndSaveParameter(&record, 70, [&] { saved = true; }));
     QVERIFY(rig->runUntil([&] { return rig->writes() == 1; }));
     rig->device.reset();
     QVERIFY(rig->runUntil([&] { return write.done(); }));
@@ -183,10 +191,10 @@ void TstParameterSave::deviceGoneDuringWrite()
 
 void TstParameterSave::onSavedSkippedWhenContextGone()
 {
-    QVData &record = *rig->device->parameter(kGain);
+    Parameter &record = *rig->device->parameter(kGain);
     auto context = std::make_unique<QObject>();
     bool saved = false;
-    CoroResult<bool> write(updateAndSaveParameter(rig->device.get(), record, 60, [&] { saved = true; }, context.get()));
+    CoroResult<bool> write(updateAndSaveParameter(&record, 60, [&] { saved = true; }, context.get()));
     QVERIFY(rig->runUntil([&] { return rig->writes() == 1; }));
     context.reset();
     QVERIFY(rig->runUntil([&] { return write.done(); }));
@@ -198,9 +206,9 @@ void TstParameterSave::onSavedSkippedWhenContextGone()
 
 void TstParameterSave::twoQuickWritesEachStoreTheirOwn()
 {
-    QVData &record = *rig->device->parameter(kGain);
-    CoroResult<bool> first(updateAndSaveParameter(rig->device.get(), record, 60));
-    CoroResult<bool> second(updateAndSaveParameter(rig->device.get(), record, 61));
+    Parameter &record = *rig->device->parameter(kGain);
+    CoroResult<bool> first(updateAndSaveParameter(&record, 60));
+    CoroResult<bool> second(updateAndSaveParameter(&record, 61));
     QVERIFY(rig->runUntil([&] { return first.done() && second.done(); }));
     QCOMPARE(rig->writes(), 2);
     QCOMPARE(rig->lastWrite(), FakeQvDevice::writePayload(kGain, 61));
@@ -258,7 +266,7 @@ void TstParameterSave::draggingSendsNothing()
 
 void TstParameterSave::resetWritesDefaultEvenWhenShown()
 {
-    rig->device->parameter(kGain)->setValue(50);
+    rig->device->parameter(kGain)->merge(0, 100, 50, 50);
     Host host;
     auto *page = new GainPage(rig->device.get(), &host);
     QVERIFY(page->slider->hasResetButton());
@@ -297,6 +305,117 @@ void TstParameterSave::pageGoneDuringWrite()
     QCOMPARE(rig->device->parameter(kGain)->value(), 40);
 }
 
+void TstParameterSave::boundControlsFollowOneWrite_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<int>("shownAfter");
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList failed{QStringLiteral("Error saving parameter 1100")};
+    QTest::newRow("accepted") << int(Answer::accept) << false << 62 << 1 << QStringList();
+    QTest::newRow("refused: both back") << int(Answer::refuse) << false << 40 << 1 << failed;
+    QTest::newRow("timeout: both back") << int(Answer::silent) << false << 40 << 1 << failed;
+    QTest::newRow("demo: stored, nothing sent") << int(Answer::silent) << true << 62 << 0 << QStringList();
+}
+
+void TstParameterSave::boundControlsFollowOneWrite()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, demo);
+    QFETCH(int, shownAfter);
+    QFETCH(int, writes);
+    QFETCH(QStringList, messages);
+
+    // Two pages on one parameter, the second dragged to a value of its own.
+    rig->setAnswer(Answer(answer));
+    QVDeviceManager::setDemoMode(demo);
+    Host host;
+    auto *writer = new GainPage(rig->device.get(), &host);
+    auto *other = new GainPage(rig->device.get(), &host);
+    emit other->slider->changed(55);
+    emit writer->slider->changeEnd(62);
+    QCOMPARE(writer->slider->value(), 62.0);
+    rig->settle();
+    QCOMPARE(writer->slider->value(), double(shownAfter));
+    QCOMPARE(other->slider->value(), double(shownAfter));
+    QCOMPARE(other->slider->valueText(), QString::number(shownAfter));
+    QCOMPARE(rig->device->parameter(kGain)->value(), shownAfter);
+    QCOMPARE(rig->writes(), writes);
+    // Only the page that wrote tells the user.
+    QCOMPARE(host.messages, messages);
+}
+
+void TstParameterSave::reloadReachesBoundSlider()
+{
+    Host host;
+    auto *page = new GainPage(rig->device.get(), &host);
+    emit page->slider->changed(70); // a drag the reload overtakes
+    // A device record for 1100: limits 10 to 90, value 77.
+    const QByteArray record = QByteArray::fromHex("044c" "000a" "005a" "0032" "004d");
+    QVERIFY(rig->device->parseDeviceDataPacket(record));
+    QCOMPARE(page->gain->shown(), 77);
+    QCOMPARE(page->slider->value(), 77.0);
+    QCOMPARE(page->slider->min(), 10.0);
+    QCOMPARE(page->slider->max(), 90.0);
+    QCOMPARE(page->slider->effectiveDivisions(), 80);
+    QCOMPARE(rig->writes(), 0);
+}
+
+void TstParameterSave::editorsFollowDefinitions()
+{
+    rig->addParameter(parameterId(Param::gearRatio), 100, 1495, 950, 950);
+    rig->addParameter(parameterId(Param::governorType), 0, 4, 0, 2);
+    rig->addParameter(parameterId(Param::maxTilt, 2), 100, 900, 450, 450);
+    rig->addParameter(parameterId(Param::rescueFlags, 1), 0, 255, 0, 0x11);
+    Host host;
+    auto *page = new GainPage(rig->device.get(), &host);
+    host.show();
+
+    auto *ratio = qobject_cast<QVSlider *>(page->editor(Param::gearRatio));
+    QVERIFY(ratio);
+    QCOMPARE(ratio->valueText(), QStringLiteral("9.50 : 1"));
+    QCOMPARE(ratio->label(), QStringLiteral("Main gear ratio"));
+    QCOMPARE(ratio->accessibleName(), QStringLiteral("Main gear ratio"));
+    auto *tilt = qobject_cast<QVSlider *>(page->editor(Param::maxTilt, 2));
+    QVERIFY(tilt);
+    QCOMPARE(tilt->valueText(), QStringLiteral("45.0°"));
+
+    // Toggles, choices and flag sets stand under their caption.
+    QWidget *directionBlock = page->editor(Param::servo1Direction);
+    QCOMPARE(directionBlock->findChild<QLabel *>()->text(), QStringLiteral("Servo 1"));
+    auto *direction = directionBlock->findChild<RadioButtonBox *>();
+    QVERIFY(direction);
+    QCOMPARE(direction->negativeSegment()->text(), QStringLiteral("inverted"));
+    QCOMPARE(direction->positiveSegment()->text(), QStringLiteral("normal"));
+
+    auto *choice = page->editor(Param::governorType)->findChild<QComboBox *>();
+    QVERIFY(choice);
+    QCOMPARE(choice->currentText(), QStringLiteral("Nitro heli"));
+    QCOMPARE(choice->accessibleName(), QStringLiteral("Governor type"));
+    emit choice->activated(1);
+    rig->settle();
+    QCOMPARE(rig->lastWrite(), FakeQvDevice::writePayload(parameterId(Param::governorType), 1));
+
+    // A flag keeps the bits that have no box (1 and 16 here).
+    QWidget *flags = page->editor(Param::rescueFlags, 1);
+    const QList<QCheckBox *> boxes = flags->findChildren<QCheckBox *>();
+    QCOMPARE(boxes.size(), 4);
+    QCOMPARE(boxes.first()->text(), QStringLiteral("Level before turning"));
+    QVERIFY(!boxes.first()->isChecked());
+    boxes.first()->click();
+    rig->settle();
+    QCOMPARE(rig->lastWrite(), FakeQvDevice::writePayload(parameterId(Param::rescueFlags, 1), 0x15));
+    QVERIFY(boxes.first()->isChecked());
+
+    // German texts follow the language.
+    host.localization.setLanguageCode(QStringLiteral("de"));
+    QCOMPARE(direction->negativeSegment()->text(), QStringLiteral("umgedreht"));
+    QCOMPARE(choice->currentText(), QStringLiteral("Elektro Heli"));
+    QCOMPARE(boxes.first()->text(), QStringLiteral("Vor dem Drehen ausrichten"));
+}
+
 void TstParameterSave::failureWithoutRecordReturnsToHeldValue_data()
 {
     QTest::addColumn<int>("id");
@@ -313,7 +432,7 @@ void TstParameterSave::failureWithoutRecordReturnsToHeldValue()
     QFETCH(int, held);
 
     rig->setAnswer(Answer::silent);
-    PageParameter parameter(rig->device.get(), id, nullptr);
+    PageParameter parameter(rig->device->parameter(id), id, nullptr);
     QSignalSpy failed(&parameter, &PageParameter::saveFailed);
     parameter.save(1);
     if (deviceGoesDuringWrite) {
@@ -339,7 +458,7 @@ void TstParameterSave::bankCount()
 {
     QFETCH(int, word);
     QFETCH(int, banks);
-    rig->addParameter(DevicePage::kBankSwitchId, 0, 255, 0, word);
+    rig->addParameter(Banks::switchId, 0, 255, 0, word);
     Host host;
     auto *page = new GainPage(rig->device.get(), &host);
     page->addGainBanks();
@@ -348,10 +467,9 @@ void TstParameterSave::bankCount()
     QCOMPARE(page->visibleBankBlocks(), banks);
     // A change made elsewhere shows the next time the page is shown.
     page->hide();
-    rig->device->parameter(DevicePage::kBankSwitchId)->setValue(word ^ 4);
+    rig->device->parameter(Param::bankSelection)->merge(0, 255, 0, word ^ 4);
     page->show();
     QCOMPARE(page->visibleBankBlocks(), 4 - banks);
-    QCOMPARE(DevicePage::bankId(10000, 2), 12000);
     QCOMPARE(DevicePage::bankTitle(0), QStringLiteral("Bank 1"));
 }
 
@@ -360,15 +478,16 @@ void TstParameterSave::menuStatusReachesOnlyVisibleLivePage()
     Host host;
     auto *page = new GainPage(rig->device.get(), &host);
     page->listen();
-    const QByteArray payload = QByteArray::fromHex("2102050000400000");
-    rig->device->deliverMenuStatus(payload);
-    QVERIFY(page->payloads.isEmpty());
+    const MenuStatus status = MenuStatus::decode(QByteArray::fromHex("2102050000400000"));
+    rig->device->deliverMenuStatus(status);
+    QVERIFY(page->statuses.isEmpty());
     host.show();
-    rig->device->deliverMenuStatus(payload);
-    QCOMPARE(page->payloads, QList<QByteArray>{payload});
+    rig->device->deliverMenuStatus(status);
+    QCOMPARE(page->statuses.size(), 1);
+    QCOMPARE(page->statuses.first().value1, 0x40);
     delete page;
     QVERIFY(!rig->device->hasMenuStatusCallback());
-    rig->device->deliverMenuStatus(payload);
+    rig->device->deliverMenuStatus(status);
 }
 
 void TstParameterSave::textsFollowTheLanguage()

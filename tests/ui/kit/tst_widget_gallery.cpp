@@ -32,13 +32,14 @@ public:
         auto *heli = new QVHeliView(scheduler);
         addLiveView(heli);
         addBankBlocks([this](QVContainer *box, int bank) {
-            box->addWidget(parameterSlider(bind(bankId(10000, bank)), [](const AppLocalizations &) {
-                return QStringLiteral("Gain");
-            }));
+            box->addWidget(editor(Param::speed, bank));
+            box->addWidget(editor(Param::maxTilt, bank));
         });
         auto *box = addBox();
-        box->addWidget(parameterToggle(bind(1110), [](const AppLocalizations &) { return QStringLiteral("normal"); },
-                                       [](const AppLocalizations &) { return QStringLiteral("inverted"); }));
+        box->addWidget(editor(Param::servo1Direction));
+        box->addWidget(editor(Param::governorType));
+        box->addWidget(editor(Param::gearRatio));
+        box->addWidget(editor(Param::rescueFlags));
     }
     QString pageTitle(const AppLocalizations &) const override { return QStringLiteral("Sample page"); }
 };
@@ -221,17 +222,22 @@ void TstWidgetGallery::gallery()
     {
         QVDeviceManager::setDemoMode(true);
         FakeQvDevice rig;
-        for (int bank = 0; bank < 3; ++bank)
-            rig.addParameter(DevicePage::bankId(10000, bank), 0, 100, 50, 30 + 20 * bank);
-        rig.addParameter(1110, -1, 1, 1, 1);
-        rig.addParameter(DevicePage::kBankSwitchId, 0, 255, 0, 4);
+        for (int bank = 0; bank < 3; ++bank) {
+            rig.addParameter(parameterId(Param::speed, bank), 0, 100, 50, 30 + 20 * bank);
+            rig.addParameter(parameterId(Param::maxTilt, bank), 100, 900, 450, 300 + 100 * bank);
+        }
+        rig.addParameter(parameterId(Param::servo1Direction), -1, 1, 1, 1);
+        rig.addParameter(parameterId(Param::governorType), 0, 4, 0, 1);
+        rig.addParameter(parameterId(Param::gearRatio), 100, 1495, 950, 950);
+        rig.addParameter(parameterId(Param::rescueFlags), 0, 255, 0, 0x24);
+        rig.addParameter(parameterId(Param::bankSelection), 0, 255, 0, 4);
         Host host;
         host.localization.setLanguageCode(QStringLiteral("en"));
         auto *page = new SamplePage(rig.device.get(), rig.scheduler, &host);
         auto *layout = new QVBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);
-        save(host, QStringLiteral("device_page"), QSize(520, 1000));
+        save(host, QStringLiteral("device_page"), QSize(520, 1900));
         QVDeviceManager::setDemoMode(false);
     }
     qApp->setStyleSheet(QString());

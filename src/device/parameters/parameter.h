@@ -1,0 +1,94 @@
+#pragma once
+
+#include "device/qvdata.h"
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+class QvDevice;
+
+// One parameter of the connected device, shared by everything that shows or
+// changes it. Its record (value, limits, default) changes only through this
+// object, which tells every listener: a reload from the device, a write, the
+// default table. Controls bind to it and follow valueChanged.
+class Parameter : public QObject
+{
+    Q_OBJECT
+
+public:
+    Parameter(QvDevice *device, const QVData &record);
+
+    int id() const { return m_record.id(); }
+    int value() const { return m_record.value(); }
+    int min() const { return m_record.min(); }
+    int max() const { return m_record.max(); }
+    int def() const { return m_record.def(); }
+    const QVData &record() const { return m_record; }
+    bool accepts(int value) const { return m_record.accepts(value); }
+
+    // The one way a value is changed. A value outside the limits is refused
+    // before anything is sent; in demo mode the value is only stored; else it
+    // is stored once the device took it. False when refused or when the write
+    // failed: the value stays the device's and writeFailed(id) tells every
+    // control to show it again.
+    QCoro::Task<bool> write(int value);
+    // Writes that have not ended yet (controls wait for the last one before
+    // they settle).
+    int pendingWrites() const { return m_pending; }
+
+    // A record from the device: new limits, and its value (the default when
+    // the device's value lies outside its own limits, which then must hold
+    // the default). False, with the record unchanged, when even the default
+    // lies outside.
+    bool merge(int min, int max, int def, int value);
+
+signals:
+    void valueChanged(int value);
+    // min, max or the default changed.
+    void limitsChanged();
+    void writeFailed(int id);
+
+private:
+    void store(int value);
+
+    QvDevice *m_device;
+    QVData m_record;
+    int m_pending = 0;
+};
+
+// The device's parameters by id. It owns them for as long as the device lives;
+// pages keep QPointers.
+class ParameterModel
+{
+public:
+    explicit ParameterModel(QvDevice *device) : m_device(device) {}
+
+    Parameter *find(int id) const;
+    // Records of a default table; an id already present keeps its parameter.
+    void add(const std::map<int, QVData> &records);
+    // A device record: into the parameter of its id, made when missing (ids
+    // outside the default table are kept too). False, nothing taken, when
+    // its value and default both lie outside its limits.
+    bool merge(int id, int min, int max, int def, int value);
+
+    // Ascending.
+    QList<int> ids() const;
+    qsizetype size() const { return qsizetype(m_parameters.size()); }
+    bool isEmpty() const { return m_parameters.empty(); }
+
+private:
+    QvDevice *m_device;
+    std::map<int, std::unique_ptr<Parameter>> m_parameters;
+};
+
+// The save helper of the pages: writes through the parameter and, once the
+// value is stored, calls onSaved (only while context, when given, exists).
+// Never shows a message: the caller decides how to tell the user.
+QCoro::Task<bool> updateAndSaveParameter(Parameter *parameter, int value, std::function<void()> onSaved = {},
+                                         const QObject *context = nullptr);
