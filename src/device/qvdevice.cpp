@@ -27,7 +27,7 @@ QvDevice::QvDevice(Hardware hardware, const QVVersion &firmware, const QString &
     , interfaceManager(interfaceManager)
     , scheduler(scheduler)
     // A probe answered by the bootloader reports neither firmware nor code.
-    , bootloaderOnly(firmware == QVVersion{} && connectCode == 0)
+    , m_bootloaderOnly(firmware == QVVersion{} && connectCode == 0)
 {
 }
 
@@ -35,28 +35,28 @@ QvDevice::~QvDevice() = default;
 
 void QvDevice::applyFirmwareWindow(std::map<int, QVData> (*defaultTable)(), OutsideWindow outside)
 {
-    if (bootloaderOnly)
+    if (m_bootloaderOnly)
         return;
     if (firmware >= firstSupportedFirmware && firmware <= lastSupportedFirmware) {
         addParameters(defaultTable());
-        pingFunction = PingFunction::menuStatus;
+        m_pingFunction = PingFunction::menuStatus;
         return;
     }
-    firmwareTooNew = firmware > lastSupportedFirmware;
+    m_firmwareTooNew = firmware > lastSupportedFirmware;
     if (outside == OutsideWindow::bootloaderOnly) {
-        firmwareTooOld = !firmwareTooNew;
-        bootloaderOnly = true;
+        m_firmwareTooOld = !m_firmwareTooNew;
+        m_bootloaderOnly = true;
         return;
     }
     // Firmware up to 2.0.0 predates the SYS parameter interface.
     constexpr QVVersion lastBootloaderOnlyFirmware{2, 0, 0};
-    firmwareTooOld = !firmwareTooNew && firmware > lastBootloaderOnlyFirmware;
-    bootloaderOnly = !firmwareTooNew && !firmwareTooOld;
+    m_firmwareTooOld = !m_firmwareTooNew && firmware > lastBootloaderOnlyFirmware;
+    m_bootloaderOnly = !m_firmwareTooNew && !m_firmwareTooOld;
 }
 
 QList<DeviceSection> QvDevice::sections() const
 {
-    return modelSections(SectionRules{}, firmwareUsable(), appType);
+    return modelSections(SectionRules{}, firmwareUsable(), m_appType);
 }
 
 std::unique_ptr<FirmwareFilterStrategy> QvDevice::getFilterStrategy() const
@@ -66,7 +66,7 @@ std::unique_ptr<FirmwareFilterStrategy> QvDevice::getFilterStrategy() const
 
 bool QvDevice::firmwareUsable() const
 {
-    return !bootloaderOnly && !firmwareTooOld && !firmwareTooNew;
+    return !m_bootloaderOnly && !m_firmwareTooOld && !m_firmwareTooNew;
 }
 
 int QvDevice::banksInUse() const
@@ -137,8 +137,8 @@ void QvDevice::deliverMenuStatus(const MenuStatus &status)
 
 void QvDevice::setCurrentMenu(MenuType type, MenuPoint point)
 {
-    currentMenuType = type;
-    currentMenuPoint = point;
+    m_currentMenuType = type;
+    m_currentMenuPoint = point;
 }
 
 std::optional<RxType> QvDevice::getRxType(int code)
@@ -150,16 +150,16 @@ std::optional<RxType> QvDevice::getRxType(int code)
 
 FirmwareImage QvDevice::parseFirmwareFile(const QByteArray &image)
 {
-    fwTargetHardware.reset();
-    fwVersion.reset();
-    fwDataVersion.reset();
-    fwNotes.reset();
+    m_fwTargetHardware.reset();
+    m_fwVersion.reset();
+    m_fwDataVersion.reset();
+    m_fwNotes.reset();
     FirmwareImage parsed = parseFirmwareImage(image);
     if (parsed.ok()) {
-        fwTargetHardware = parsed.facts.targetHardware;
-        fwVersion = parsed.facts.version;
-        fwDataVersion = parsed.facts.dataVersion;
-        fwNotes = parsed.facts.notes;
+        m_fwTargetHardware = parsed.facts.targetHardware;
+        m_fwVersion = parsed.facts.version;
+        m_fwDataVersion = parsed.facts.dataVersion;
+        m_fwNotes = parsed.facts.notes;
     }
     return parsed;
 }

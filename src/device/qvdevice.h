@@ -150,46 +150,53 @@ public:
     const QVVersion firmware;
     const QString dataVersion;
     const QString serial;
-    QString displaySerial;
+    const QString displaySerial;
     InterfaceManager *const interfaceManager;
     Scheduler *const scheduler;
 
-    // Feature word of the device's record on the maker's web service.
-    int features = 0;
+    // Feature word of the device's record on the maker's web service; the
+    // firmware screen sets it.
+    int features() const { return m_features; }
+    void setFeatures(int features) { m_features = features; }
 
-    // --- Live status ----------------------------------------------------------
+    // What the model decided about the firmware at creation.
+    bool bootloaderOnly() const { return m_bootloaderOnly; }
+    bool unsupportedDevice() const { return m_unsupportedDevice; }
+    bool firmwareTooOld() const { return m_firmwareTooOld; }
+    bool firmwareTooNew() const { return m_firmwareTooNew; }
 
-    int tailGain = 0;      // signed 16-bit
-    int attitudeGain = 0;  // unsigned 16-bit
-    int bank = 0;
-    SystemState systemState = SystemState::INIT_POWERUP;
-    AppType appType{0};
-    int loadIndex = 0;  // position of the running full load, 0 when idle
+    // The application-type word: from the parameter load, 7 for the demo.
+    AppType appType() const { return m_appType; }
+    void setAppType(AppType appType) { m_appType = appType; }
+    // Position of the running full load, 0 when idle.
+    int loadIndex() const { return m_loadIndex; }
 
-    bool bootloaderOnly = false;
-    bool unsupportedDevice = false;
-    bool firmwareTooOld = false;
-    bool firmwareTooNew = false;
+    // --- Live status (from the keep-alive) ---------------------------------------
+
+    int tailGain() const { return m_tailGain; }          // signed 16-bit
+    int attitudeGain() const { return m_attitudeGain; }  // unsigned 16-bit
+    int bank() const { return m_bank; }
+    SystemState systemState() const { return m_systemState; }
 
     // Facts of the last parsed firmware image; none before the first.
-    std::optional<QString> fwTargetHardware;
-    std::optional<QString> fwVersion;
-    std::optional<QString> fwDataVersion;
-    std::optional<QString> fwNotes;
+    const std::optional<QString> &fwTargetHardware() const { return m_fwTargetHardware; }
+    const std::optional<QString> &fwVersion() const { return m_fwVersion; }
+    const std::optional<QString> &fwDataVersion() const { return m_fwDataVersion; }
+    const std::optional<QString> &fwNotes() const { return m_fwNotes; }
 
-    std::optional<MenuType> currentMenuType;
-    std::optional<MenuPoint> currentMenuPoint;
+    // The menu point of the last successful enter (or setCurrentMenu).
+    std::optional<MenuType> currentMenuType() const { return m_currentMenuType; }
+    std::optional<MenuPoint> currentMenuPoint() const { return m_currentMenuPoint; }
 
-    // --- Keep-alive state -------------------------------------------------------
+    // --- Keep-alive state ---------------------------------------------------------
 
-    std::unique_ptr<PeriodicTimer> pingTimer;
-    // Operations that hold the keep-alive paused; counted, so that one ending
-    // cannot resume it under another that still runs.
-    int pingPauseCount = 0;
-    bool pingPaused() const { return pingPauseCount > 0; }
-    int pingFailures = 0;
-    PingFunction pingFunction = PingFunction::none;
-    std::function<void()> onDeviceLost;
+    bool keepAliveRunning() const { return m_pingTimer && m_pingTimer->isActive(); }
+    bool pingPaused() const { return m_pingPauseCount > 0; }
+    int pingFailures() const { return m_pingFailures; }
+    PingFunction pingFunction() const { return m_pingFunction; }
+    // Runs after the third failed keep-alive in a row (the device manager's).
+    void setOnDeviceLost(std::function<void()> handler) { m_onDeviceLost = std::move(handler); }
+    bool handlesDeviceLoss() const { return bool(m_onDeviceLost); }
 
     // Display form of a 24-digit serial; "" when it is not 12 hex bytes.
     static QString transformSerial(const QString &serial);
@@ -214,8 +221,41 @@ protected:
     // model's default table and the menu-status keep-alive; outside it only
     // gets its flags. A bootloader probe is left as it is.
     void applyFirmwareWindow(std::map<int, QVData> (*defaultTable)(), OutsideWindow outside);
+    // A hardware row without a model.
+    void markUnsupported() { m_unsupportedDevice = true; }
 
 private:
+    static QCoro::Task<void> pingTick(QPointer<QvDevice> device);
+
+    int m_features = 0;
+    bool m_bootloaderOnly;
+    bool m_unsupportedDevice = false;
+    bool m_firmwareTooOld = false;
+    bool m_firmwareTooNew = false;
+    AppType m_appType{0};
+    int m_loadIndex = 0;
+
+    int m_tailGain = 0;
+    int m_attitudeGain = 0;
+    int m_bank = 0;
+    SystemState m_systemState = SystemState::INIT_POWERUP;
+
+    std::optional<QString> m_fwTargetHardware;
+    std::optional<QString> m_fwVersion;
+    std::optional<QString> m_fwDataVersion;
+    std::optional<QString> m_fwNotes;
+
+    std::optional<MenuType> m_currentMenuType;
+    std::optional<MenuPoint> m_currentMenuPoint;
+
+    std::unique_ptr<PeriodicTimer> m_pingTimer;
+    // Operations that hold the keep-alive paused; counted, so that one ending
+    // cannot resume it under another that still runs.
+    int m_pingPauseCount = 0;
+    int m_pingFailures = 0;
+    PingFunction m_pingFunction = PingFunction::none;
+    std::function<void()> m_onDeviceLost;
+
     ParameterModel m_parameters{this};
     std::function<void()> m_helpCallback;
     QPointer<const QObject> m_helpOwner;

@@ -6,36 +6,32 @@
 #include "link/interface_manager.h"
 #include "device/qvdevice_ops.h"
 
-namespace {
-
 // One tick: the exchange, then the failure count.
-QCoro::Task<void> pingTick(QPointer<QvDevice> device)
+QCoro::Task<void> QvDevice::pingTick(QPointer<QvDevice> device)
 {
     // Tested when the tick begins: a paused keep-alive sends nothing.
-    if (!device || device->pingPaused() || device->pingFunction == PingFunction::none)
+    if (!device || device->pingPaused() || device->m_pingFunction == PingFunction::none)
         co_return;
-    const bool ok = device->pingFunction == PingFunction::menuStatus ? co_await device->sysGetMenuStatus()
-                                                                       : co_await device->sysPcConnect();
-    if (!device || !device->pingTimer || !device->pingTimer->isActive())
+    const bool ok = device->m_pingFunction == PingFunction::menuStatus ? co_await device->sysGetMenuStatus()
+                                                                         : co_await device->sysPcConnect();
+    if (!device || !device->keepAliveRunning())
         co_return;
     if (ok) {
-        device->pingFailures = 0;
+        device->m_pingFailures = 0;
         co_return;
     }
     // An exchange that fails while another operation holds the link (the
     // device restarting into its bootloader, say) is no sign of a loss.
     if (device->pingPaused())
         co_return;
-    if (++device->pingFailures < QvDeviceWire::pingFailureLimit)
+    if (++device->m_pingFailures < QvDeviceWire::pingFailureLimit)
         co_return;
     device->stopPingTimer();
     // A copy: the handler may delete the device, and with it the slot.
-    const std::function<void()> lost = device->onDeviceLost;
+    const std::function<void()> lost = device->m_onDeviceLost;
     if (lost)
         lost();
 }
-
-} // namespace
 
 KeepAlivePause::KeepAlivePause(QvDevice *device) : m_device(device)
 {
@@ -51,35 +47,35 @@ KeepAlivePause::~KeepAlivePause()
 
 void QvDevice::pingPause()
 {
-    ++pingPauseCount;
+    ++m_pingPauseCount;
 }
 
 void QvDevice::pingResume()
 {
-    pingPauseCount = qMax(0, pingPauseCount - 1);
+    m_pingPauseCount = qMax(0, m_pingPauseCount - 1);
 }
 
 void QvDevice::startPingTimer()
 {
     // A bootloader answers no keep-alive; pinging it would report a false loss.
-    if (bootloaderOnly)
+    if (m_bootloaderOnly)
         return;
-    if (!pingTimer)
-        pingTimer = std::make_unique<PeriodicTimer>(*scheduler);
-    pingTimer->stop();
-    pingFailures = 0;
-    if (pingFunction == PingFunction::none)
-        pingFunction = PingFunction::pcConnect;
-    pingTimer->start(QvDeviceWire::pingIntervalMs, [self = QPointer<QvDevice>(this)] { pingTick(self); });
+    if (!m_pingTimer)
+        m_pingTimer = std::make_unique<PeriodicTimer>(*scheduler);
+    m_pingTimer->stop();
+    m_pingFailures = 0;
+    if (m_pingFunction == PingFunction::none)
+        m_pingFunction = PingFunction::pcConnect;
+    m_pingTimer->start(QvDeviceWire::pingIntervalMs, [self = QPointer<QvDevice>(this)] { pingTick(self); });
 }
 
 void QvDevice::stopPingTimer()
 {
-    if (pingTimer)
-        pingTimer->stop();
-    pingTimer.reset();
-    pingFailures = 0;
-    pingFunction = PingFunction::none;
+    if (m_pingTimer)
+        m_pingTimer->stop();
+    m_pingTimer.reset();
+    m_pingFailures = 0;
+    m_pingFunction = PingFunction::none;
 }
 
 QCoro::Task<bool> QvDevice::sysPcConnect()
@@ -108,17 +104,17 @@ QCoro::Task<bool> QvDevice::sysGetMenuStatus()
     }
     const int stateCode = uchar(payload.at(0));
     if (const std::optional<SystemState> state = systemStateFromCode(stateCode))
-        systemState = *state;
+        m_systemState = *state;
     if (stateCode == code(SystemState::RUNNING_MENUOPEN)) {
         // The live data of the open menu point, for the page that listens.
         deliverMenuStatus(MenuStatus::decode(payload));
         if (!self)
             co_return false;
     } else if (stateCode == code(SystemState::RUNNING_NORMALOP) && payload.size() >= 3) {
-        tailGain = i16(payload.at(1), payload.at(2));
+        m_tailGain = i16(payload.at(1), payload.at(2));
         if (payload.size() >= 6) {
-            attitudeGain = (uchar(payload.at(3)) << 8) | uchar(payload.at(4));
-            bank = uchar(payload.at(5));
+            m_attitudeGain = (uchar(payload.at(3)) << 8) | uchar(payload.at(4));
+            m_bank = uchar(payload.at(5));
         }
     }
     Q_EMIT statusChanged();

@@ -103,15 +103,15 @@ QCoro::Task<void> QVDeviceManager::connectFromProbe(ProbeInfo info)
     const quint64 generation = m_generation;
     QPointer<QvDevice> device = m_device.get();
     if (demo) {
-        device->appType = AppType(kDemoAppType);
+        device->setAppType(AppType(kDemoAppType));
         m_demoNotification = true;
     } else {
-        device->onDeviceLost = [this, device] { handleDeviceLost(device); };
+        device->setOnDeviceLost([this, device] { handleDeviceLost(device); });
     }
     Q_EMIT changed();
 
     // A listener may have dropped the device already.
-    if (!self || !isCurrent(device, generation) || demo || device->bootloaderOnly)
+    if (!self || !isCurrent(device, generation) || demo || device->bootloaderOnly())
         co_return;
     const bool loaded = co_await device->sysLoadData();
     // A load that outlived its device ends here, without touching the one

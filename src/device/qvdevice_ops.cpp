@@ -144,15 +144,15 @@ QCoro::Task<bool> QvDevice::sysLoadData()
         co_return false;
     // A missing or malformed answer leaves the application type as it was.
     if (appTypeReply && appTypeReply.reply->payload().size() == 2)
-        appType = AppType(uchar(appTypeReply.reply->payload().at(1)));
+        m_appType = AppType(uchar(appTypeReply.reply->payload().at(1)));
 
     QSet<int> received;
     bool ok = true;
-    loadIndex = 0;
-    while (loadIndex < ids.size()) {
+    m_loadIndex = 0;
+    while (m_loadIndex < ids.size()) {
         const SysResult reply = co_await interfaceManager->sendSys(
             SysCommand::CMDGetEEPAddrbyID, SysSubscriber::primaryApplication,
-            parameterRequest(ids.at(loadIndex), QvDeviceWire::loadBatch), QvDeviceWire::loadTimeoutMs);
+            parameterRequest(ids.at(m_loadIndex), QvDeviceWire::loadBatch), QvDeviceWire::loadTimeoutMs);
         if (!self)
             co_return false;
         if (!reply) {
@@ -171,15 +171,15 @@ QCoro::Task<bool> QvDevice::sysLoadData()
             break; // the device has nothing more to tell
         for (int id : *merged)
             received.insert(id);
-        const int before = loadIndex;
-        while (loadIndex < ids.size() && received.contains(ids.at(loadIndex)))
-            ++loadIndex;
+        const int before = m_loadIndex;
+        while (m_loadIndex < ids.size() && received.contains(ids.at(m_loadIndex)))
+            ++m_loadIndex;
         // A reply without the requested id: the device does not know it, so
         // go on with the next id instead of asking again.
-        if (loadIndex == before)
-            ++loadIndex;
+        if (m_loadIndex == before)
+            ++m_loadIndex;
     }
-    loadIndex = 0;
+    m_loadIndex = 0;
     Q_EMIT dataLoaded();
     co_return ok;
 }
@@ -280,10 +280,10 @@ QCoro::Task<bool> QvDevice::sysEnterMenu(MenuType type, MenuPoint point)
 QCoro::Task<int> QvDevice::sysGetMenuData()
 {
     constexpr int kNoValue = 255;
-    if (!currentMenuType || !currentMenuPoint)
+    if (!m_currentMenuType || !m_currentMenuPoint)
         co_return kNoValue;
     const std::optional<QByteArray> reply = co_await pausedExchange(
-        this, SysCommand::CMDMenuControl, menuRequest(MenuControl::getValue, *currentMenuType, *currentMenuPoint));
+        this, SysCommand::CMDMenuControl, menuRequest(MenuControl::getValue, *m_currentMenuType, *m_currentMenuPoint));
     if (!reply || reply->isEmpty())
         co_return kNoValue;
     co_return uchar(reply->at(0));
@@ -332,7 +332,7 @@ QCoro::Task<bool> QvDevice::sysSendFirmwareUpdate(QByteArray image, const AppLoc
     }
     const Hardware target = hardware;
 
-    if (!bootloaderOnly) {
+    if (!m_bootloaderOnly) {
         report(kProgressReset, texts.reset);
         if (!demo) {
             const SysResult reset = co_await link->sendSys(SysCommand::CMDReset, SysSubscriber::primaryApplication,

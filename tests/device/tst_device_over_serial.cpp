@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(device->firmware == (QVVersion{5, 9, 0}));
         QCOMPARE(device->dataVersion, QStringLiteral("2.0"));
         QCOMPARE(device->serial, QStringLiteral("0c0b0a090807060504030201"));
-        QCOMPARE(device->appType.value, 7);
+        QCOMPARE(device->appType().value, 7);
 
         // The table and the device disagree on every value, so each one
         // checked below came over the line.
@@ -159,10 +159,10 @@ private Q_SLOTS:
         const int pings = statusRequests() - before;
         QVERIFY2(pings >= 3 && pings <= 5, qPrintable(QString::number(pings)));
         QvDevice *d = rig().device();
-        QCOMPARE(d->tailGain, -100);
-        QCOMPARE(d->attitudeGain, 300);
-        QCOMPARE(d->bank, 2);
-        QVERIFY(d->systemState == SystemState::RUNNING_NORMALOP);
+        QCOMPARE(d->tailGain(), -100);
+        QCOMPARE(d->attitudeGain(), 300);
+        QCOMPARE(d->bank(), 2);
+        QVERIFY(d->systemState() == SystemState::RUNNING_NORMALOP);
     }
 
     void writes_data()
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(deviceValue, accepted ? value : p.value);
         // The parameter holds what the device took, and only that.
         QCOMPARE(rig().device()->parameter(p.id)->value(), accepted ? value : p.value);
-        QVERIFY(rig().device()->pingTimer && rig().device()->pingTimer->isActive());
+        QVERIFY(rig().device()->keepAliveRunning());
     }
 
     void deviceLoss_data()
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(heard.first().menuPointIndex, 0x9C);
         QCOMPARE(heard.first().flags, 1);
         QCOMPARE(heard.first().value1, 0x2C02);
-        QVERIFY(d->systemState == SystemState::RUNNING_MENUOPEN);
+        QVERIFY(d->systemState() == SystemState::RUNNING_MENUOPEN);
 
         QVERIFY(await(d->sysSetMenuData(MenuType::SETUP_MENU, MenuPoint::POINT_G, 3)));
         QCOMPARE(await(d->sysGetMenuData()), 3);
@@ -310,7 +310,7 @@ private Q_SLOTS:
         const int pingsBefore = statusRequests();
         QVERIFY(rig().runUntil([&] { return statusRequests() >= pingsBefore + 2; }, 1500));
         QCOMPARE(heard.size(), heardBefore);
-        QVERIFY(d->systemState == SystemState::RUNNING_NORMALOP);
+        QVERIFY(d->systemState() == SystemState::RUNNING_NORMALOP);
         d->clearMenuStatusCallback(this);
     }
 

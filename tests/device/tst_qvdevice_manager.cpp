@@ -106,7 +106,7 @@ private Q_SLOTS:
         const std::unique_ptr<QvDevice> device = r->manager->makeDevice(info);
         QCOMPARE(QString::fromLatin1(device->metaObject()->className()), className);
         QCOMPARE(code(device->hardware), hardware);
-        QCOMPARE(device->unsupportedDevice, className == QLatin1String("DummyDevice"));
+        QCOMPARE(device->unsupportedDevice(), className == QLatin1String("DummyDevice"));
     }
 
     // --- Connect ----------------------------------------------------------------
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QvDevice *device = r->manager->device();
         QVERIFY(device);
         QCOMPARE(QString::fromLatin1(device->metaObject()->className()), className);
-        QCOMPARE(device->bootloaderOnly, onlyBootloader);
+        QCOMPARE(device->bootloaderOnly(), onlyBootloader);
         QCOMPARE(r->link.count(SysCommand::CMDGetEEPAddrbyID), parameterRequests);
         for (int cmd : {int(SysCommand::CMDMenuControl), int(SysCommand::CMDPcConnect)})
             QCOMPARE(r->link.count(cmd) > 0, cmd == pingCommand);
@@ -198,7 +198,7 @@ private Q_SLOTS:
     {
         QVERIFY(r->connectAndLoad());
         QvDevice *device = r->manager->device();
-        QCOMPARE(device->appType.value, 7);
+        QCOMPARE(device->appType().value, 7);
         QCOMPARE(size_t(device->parameters().size()), r->link.params.size());
         for (const auto &[id, record] : r->link.params) {
             const Parameter *loaded = device->parameter(id);
@@ -206,8 +206,8 @@ private Q_SLOTS:
             QCOMPARE(loaded->value(), record.value);
         }
         QCOMPARE(r->link.count(SysCommand::CMDGetEEPAddrbyID), 20);
-        QCOMPARE(device->loadIndex, 0);
-        QVERIFY(device->pingTimer && device->pingTimer->isActive());
+        QCOMPARE(device->loadIndex(), 0);
+        QVERIFY(device->keepAliveRunning());
     }
 
     // --- The load outlives its device ----------------------------------------------
@@ -247,7 +247,7 @@ private Q_SLOTS:
         const int loads = r->link.count(SysCommand::CMDGetEEPAddrbyID) - before;
         QVERIFY2(loads == 20 || loads == 21, qPrintable(QString::number(loads)));
         QVERIFY(second);
-        QVERIFY(second->pingTimer && second->pingTimer->isActive());
+        QVERIFY(second->keepAliveRunning());
         QVERIFY(r->link.count(SysCommand::CMDMenuControl) > 0);
         QCOMPARE(r->lostCalls, 0);
     }
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QCOMPARE(device->hardware, Hardware::VNPLUS);
         QCOMPARE(device->firmware, (QVVersion{5, 9, 0}));
         QCOMPARE(device->connectCode, QVDeviceManager::demoConnectCode);
-        QCOMPARE(device->appType.value, 7);
+        QCOMPARE(device->appType().value, 7);
         QVERIFY(r->manager->takeDemoNotification());
         QVERIFY(!r->manager->takeDemoNotification());
 
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(centre->value(), -5);
         r->clock.advance(2000);
         QVERIFY(r->link.requests.isEmpty());
-        QVERIFY(!device->pingTimer);
+        QVERIFY(!device->keepAliveRunning());
 
         r->manager->disconnect();
         QVERIFY(!QVDeviceManager::demoMode());
@@ -366,9 +366,9 @@ private Q_SLOTS:
         QVERIFY(r->run(r->manager->connect()));
         r->clock.advance(2000);
         QVERIFY(r->manager->device());
-        QCOMPARE(r->manager->device()->appType.value, 7);
+        QCOMPARE(r->manager->device()->appType().value, 7);
         QCOMPARE(r->link.requests.size(), 1); // the probe
-        QVERIFY(!r->manager->device()->onDeviceLost);
+        QVERIFY(!r->manager->device()->handlesDeviceLoss());
     }
 
     // --- Navigation ------------------------------------------------------------------

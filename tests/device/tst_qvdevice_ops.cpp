@@ -185,8 +185,8 @@ private Q_SLOTS:
 
         QCOMPARE(r->run(device->sysLoadData()), ok);
         QCOMPARE(r->link.count(SysCommand::CMDGetEEPAddrbyID), requests);
-        QCOMPARE(device->appType.value, appType);
-        QCOMPARE(device->loadIndex, 0);
+        QCOMPARE(device->appType().value, appType);
+        QCOMPARE(device->loadIndex(), 0);
         QVERIFY(!device->pingPaused());
         // The first loadedIds ids hold the controller's values, the rest their defaults.
         int index = 0;
@@ -281,7 +281,7 @@ private Q_SLOTS:
         }
         QCOMPARE(got, result);
         QCOMPARE(sent(SysCommand::CMDMenuControl), QList<QByteArray>{wire});
-        QCOMPARE(device->currentMenuPoint == MenuPoint::POINT_G, pointRecorded);
+        QCOMPARE(device->currentMenuPoint() == MenuPoint::POINT_G, pointRecorded);
         QVERIFY(!device->pingPaused());
     }
 
@@ -345,8 +345,8 @@ private Q_SLOTS:
         QTest::newRow("normal operation") << QByteArray::fromHex("20FF9C012C02") << true << 0x20 << -100 << 300 << 2 << QByteArray();
         QTest::newRow("tail gain only") << QByteArray::fromHex("200032") << true << 0x20 << 50 << 7 << 1 << QByteArray();
         QTest::newRow("menu open") << QByteArray::fromHex("210507") << true << 0x21 << 0 << 7 << 1 << QByteArray::fromHex("210507");
-        QTest::newRow("unknown state") << QByteArray::fromHex("55") << true << 0x00 << 0 << 7 << 1 << QByteArray();
-        QTest::newRow("empty") << QByteArray() << false << 0x00 << 0 << 7 << 1 << QByteArray();
+        QTest::newRow("unknown state") << QByteArray::fromHex("55") << true << 0x20 << 0 << 7 << 1 << QByteArray();
+        QTest::newRow("empty") << QByteArray() << false << 0x20 << 0 << 7 << 1 << QByteArray();
     }
     void menuStatus()
     {
@@ -357,18 +357,20 @@ private Q_SLOTS:
         QFETCH(int, attitudeGain);
         QFETCH(int, bank);
         QFETCH(QByteArray, heard);
-        device->attitudeGain = 7;
-        device->bank = 1;
+        // Live status before the reply: running, attitude gain 7, bank 1.
+        answerWith(SysCommand::CMDMenuControl, QByteArray::fromHex("200000000701"));
+        QVERIFY(r->run(device->sysGetMenuStatus()));
+        r->link.requests.clear();
         std::optional<MenuStatus> listened;
         device->setMenuStatusCallback([&listened](const MenuStatus &s) { listened = s; }, nullptr);
         answerWith(SysCommand::CMDMenuControl, reply);
 
         QCOMPARE(r->run(device->sysGetMenuStatus()), ok);
         QCOMPARE(sent(SysCommand::CMDMenuControl), QList<QByteArray>{QByteArray(1, 1)});
-        QCOMPARE(code(device->systemState), state);
-        QCOMPARE(device->tailGain, tailGain);
-        QCOMPARE(device->attitudeGain, attitudeGain);
-        QCOMPARE(device->bank, bank);
+        QCOMPARE(code(device->systemState()), state);
+        QCOMPARE(device->tailGain(), tailGain);
+        QCOMPARE(device->attitudeGain(), attitudeGain);
+        QCOMPARE(device->bank(), bank);
         QCOMPARE(listened.has_value(), !heard.isEmpty());
         if (listened) {
             QCOMPARE(listened->length, heard.size());
@@ -403,9 +405,9 @@ private Q_SLOTS:
         makeDevice({6, 0, 0});
         device->startPingTimer();
         r->clock.advance(1000);
-        QCOMPARE(device->pingFunction, PingFunction::pcConnect);
+        QCOMPARE(device->pingFunction(), PingFunction::pcConnect);
         QCOMPARE(r->link.count(SysCommand::CMDPcConnect), 4);
-        QCOMPARE(device->pingFailures, 0);
+        QCOMPARE(device->pingFailures(), 0);
     }
 
     void pingEvery250ms()
@@ -417,7 +419,7 @@ private Q_SLOTS:
         for (const Request &q : r->link.requests)
             at << q.atMs - start;
         QCOMPARE(at, (QList<qint64>{250, 500, 750, 1000}));
-        QCOMPARE(device->systemState, SystemState::RUNNING_NORMALOP);
+        QCOMPARE(device->systemState(), SystemState::RUNNING_NORMALOP);
     }
 
     void pausedTicksSendNothing()
@@ -425,16 +427,16 @@ private Q_SLOTS:
         r->link.silent = true;
         device->startPingTimer();
         r->clock.advance(360); // one miss
-        QCOMPARE(device->pingFailures, 1);
+        QCOMPARE(device->pingFailures(), 1);
         device->pingPause();
         r->clock.advance(2000);
         QCOMPARE(r->link.requests.size(), 1);
-        QCOMPARE(device->pingFailures, 1);
+        QCOMPARE(device->pingFailures(), 1);
         device->pingResume();
         r->link.silent = false;
         r->clock.advance(250);
         QCOMPARE(r->link.requests.size(), 2);
-        QCOMPARE(device->pingFailures, 0);
+        QCOMPARE(device->pingFailures(), 0);
     }
 
     void pausesAreCounted()
@@ -448,7 +450,8 @@ private Q_SLOTS:
         device->pingResume(); // one too many does not go below zero
         device->pingPause();
         QVERIFY(device->pingPaused());
-        QCOMPARE(device->pingPauseCount, 1);
+        device->pingResume(); // held once
+        QVERIFY(!device->pingPaused());
     }
 
     // A menu command that ends in the middle of an upload leaves the
@@ -457,7 +460,7 @@ private Q_SLOTS:
     void overlappingOperationDoesNotResumeDuringUpload()
     {
         int lost = 0;
-        device->onDeviceLost = [&lost] { ++lost; };
+        device->setOnDeviceLost([&lost] { ++lost; });
         device->startPingTimer();
         r->clock.advance(260);
         const qsizetype before = r->link.requests.size();
@@ -505,15 +508,15 @@ private Q_SLOTS:
             expected += u;
         }
         QCOMPARE(r->link.uploaded, expected);
-        QCOMPARE(*device->fwVersion, QStringLiteral("5.9.2"));
-        QCOMPARE(*device->fwTargetHardware, QStringLiteral("2.1"));
+        QCOMPARE(*device->fwVersion(), QStringLiteral("5.9.2"));
+        QCOMPARE(*device->fwTargetHardware(), QStringLiteral("2.1"));
         QVERIFY(device->pingPaused());
     }
 
     void uploadToBootloaderStartsWithTheHardwareCheck()
     {
         makeDevice({0, 0, 0}, 0);
-        QVERIFY(device->bootloaderOnly);
+        QVERIFY(device->bootloaderOnly());
         r->link.inBootloader = true;
         Progress progress;
         QVERIFY(r->run(device->sysSendFirmwareUpdate(firmwareImage({QByteArray(4, 1)}), nullptr,

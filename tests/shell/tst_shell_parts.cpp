@@ -314,6 +314,40 @@ private slots:
 
     // --- Drawer ---------------------------------------------------------------
 
+    // The application's path from registered pages to the drawer and pager,
+    // with the demo device: a section lists only pages that exist, and
+    // sections without any stay out.
+    void demoDrawerListsRegisteredPages()
+    {
+        static QStringList log;
+        log.clear();
+        static PageRegistry registry;
+        for (const auto &[key, name] : {std::pair{PageKey::paramGains, "gains"}, std::pair{PageKey::paramStyle, "style"},
+                                        std::pair{PageKey::govIntro, "gov"}}) {
+            DevicePageBuilder builder;
+            builder.title = [name](const AppLocalizations &) { return QString::fromLatin1(name); };
+            builder.build = [name](QvDevice *, QWidget *parent) -> QWidget * {
+                return new RecordingPage(QString::fromLatin1(name), &log, parent);
+            };
+            registry.add(key, builder);
+        }
+        ShellFixture::Options options;
+        options.language = QStringLiteral("en");
+        options.sections = [](const QvDevice &device) { return registry.sections(device); };
+        ShellFixture f(options);
+        f.home().startDemo();
+        QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
+        HomeDrawerContent &drawer = *f.home().drawerContent();
+        QCOMPARE(drawer.rowTexts(), (QStringList{QStringLiteral("Device Info"), QStringLiteral("Governor"),
+                                                 QStringLiteral("Parameters"), QString(), QStringLiteral("Settings")}));
+        f.home().openDrawer();
+        drawer.activateRow(2);
+        f.settle();
+        QCOMPARE(f.home().sectionPager()->pageCount(), 2);
+        QCOMPARE(log, QStringList{QStringLiteral("enter style")});
+        QCOMPARE(drawer.rowTexts(), (QStringList{QStringLiteral("style"), QStringLiteral("gains")}));
+    }
+
     void drawerWithoutDevice_data()
     {
         QTest::addColumn<QString>("language");

@@ -5,7 +5,7 @@ DummyDevice::DummyDevice(Hardware hardware, const QVVersion &firmware, const QSt
                          Scheduler *scheduler, QObject *parent)
     : QvDevice(hardware, firmware, dataVersion, serial, connectCode, interfaceManager, scheduler, parent)
 {
-    unsupportedDevice = true;
+    markUnsupported();
 }
 
 QList<DeviceSection> DummyDevice::sections() const

@@ -21,5 +21,5 @@ QList<DeviceSection> Lirra::sections() const
     rules.hasGovernor = false;
     rules.readsTelemetry = false;
     rules.smallModelPages = true;
-    return modelSections(rules, firmwareUsable(), appType);
+    return modelSections(rules, firmwareUsable(), appType());
 }

@@ -16,5 +16,5 @@ QList<DeviceSection> Tk5110::sections() const
     rules.receiverInTransmitter = true;
     rules.readsTailMotor = false;
     rules.backupPage = false;
-    return modelSections(rules, firmwareUsable(), appType);
+    return modelSections(rules, firmwareUsable(), appType());
 }

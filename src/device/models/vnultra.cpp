@@ -14,5 +14,5 @@ QList<DeviceSection> VnUltra::sections() const
 {
     SectionRules rules;
     rules.readsTailMotor = false;
-    return modelSections(rules, firmwareUsable(), appType);
+    return modelSections(rules, firmwareUsable(), appType());
 }

@@ -201,16 +201,16 @@ void ConnectedView::refresh()
     m_info->setText(escaped(texts.connectedWith()) + escaped(hardwareLabel(d.hardware)) + QStringLiteral("<br>")
                     + bold(texts.serialNumberCaption()) + escaped(d.displaySerial.toUpper()) + QStringLiteral("<br>")
                     + bold(texts.firmwareCaption()) + escaped(firmware) + QStringLiteral("<br>")
-                    + bold(texts.appTypeCaption()) + escaped(d.appType.toString()));
+                    + bold(texts.appTypeCaption()) + escaped(d.appType().toString()));
 
     const ThemeData &theme = currentTheme(this);
     QString notice;
     QColor tint = theme.error;
-    if (d.unsupportedDevice) {
+    if (d.unsupportedDevice()) {
         notice = texts.deviceUnsupported();
-    } else if (d.firmwareTooOld) {
+    } else if (d.firmwareTooOld()) {
         notice = texts.firmwareTooOldNotice();
-    } else if (d.firmwareTooNew) {
+    } else if (d.firmwareTooNew()) {
         notice = texts.firmwareTooNewNotice();
         tint = ThemeColors::blue;
     }
@@ -221,12 +221,12 @@ void ConnectedView::refresh()
                                 .arg(tint.name(), ThemeColors::withOpacity(tint, 0.1).name(QColor::HexArgb)));
 
     // The status card exists in English only.
-    QString status = bold(QStringLiteral("Status: ")) + escaped(systemStateLabel(d.systemState).toUpper())
-        + QStringLiteral("<br>") + bold(QStringLiteral("Tailgain: ")) + QString::number(d.tailGain);
-    if (d.appType.hasFlag(AppType::FEATURE_RESCUE)) {
+    QString status = bold(QStringLiteral("Status: ")) + escaped(systemStateLabel(d.systemState()).toUpper())
+        + QStringLiteral("<br>") + bold(QStringLiteral("Tailgain: ")) + QString::number(d.tailGain());
+    if (d.appType().hasFlag(AppType::FEATURE_RESCUE)) {
         status += QStringLiteral("&nbsp;&nbsp;&nbsp;") + bold(QStringLiteral("Attitude gain: "))
-            + QString::number(d.attitudeGain) + QStringLiteral("&nbsp;&nbsp;&nbsp;") + bold(QStringLiteral("Bank: "))
-            + QString::number(d.bank);
+            + QString::number(d.attitudeGain()) + QStringLiteral("&nbsp;&nbsp;&nbsp;") + bold(QStringLiteral("Bank: "))
+            + QString::number(d.bank());
     }
     m_status->setText(status);
     m_status->setAccessibleName(QTextDocumentFragment::fromHtml(status).toPlainText());

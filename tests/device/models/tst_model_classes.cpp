@@ -103,13 +103,13 @@ void TestModelClasses::firmwareWindow()
     QFETCH(bool, bootloaderOnly);
 
     const auto device = make(model, firmware);
-    QCOMPARE(device->firmwareTooOld, tooOld);
-    QCOMPARE(device->firmwareTooNew, tooNew);
-    QCOMPARE(device->bootloaderOnly, bootloaderOnly);
-    QCOMPARE(device->unsupportedDevice, false);
+    QCOMPARE(device->firmwareTooOld(), tooOld);
+    QCOMPARE(device->firmwareTooNew(), tooNew);
+    QCOMPARE(device->bootloaderOnly(), bootloaderOnly);
+    QCOMPARE(device->unsupportedDevice(), false);
     QCOMPARE(device->firmwareUsable(), supported);
     QCOMPARE(int(device->parameters().size()), supported ? 196 : 0);
-    QCOMPARE(device->pingFunction, supported ? PingFunction::menuStatus : PingFunction::none);
+    QCOMPARE(device->pingFunction(), supported ? PingFunction::menuStatus : PingFunction::none);
 }
 
 void TestModelClasses::bootloaderRule_data()
@@ -131,7 +131,7 @@ void TestModelClasses::bootloaderRule()
 
     const QvDevice device(Hardware::VARNO, firmware, QStringLiteral("0.0"), QString(), connectCode,
                           nullptr, &m_scheduler);
-    QCOMPARE(device.bootloaderOnly, bootloaderOnly);
+    QCOMPARE(device.bootloaderOnly(), bootloaderOnly);
 }
 
 void TestModelClasses::bootloaderProbe_data()
@@ -149,11 +149,11 @@ void TestModelClasses::bootloaderProbe()
     QFETCH(Model, model);
 
     const auto device = make(model, QVVersion{}, 0);
-    QVERIFY(device->bootloaderOnly);
-    QVERIFY(!device->firmwareTooOld);
-    QVERIFY(!device->firmwareTooNew);
+    QVERIFY(device->bootloaderOnly());
+    QVERIFY(!device->firmwareTooOld());
+    QVERIFY(!device->firmwareTooNew());
     QVERIFY(device->parameters().isEmpty());
-    QCOMPARE(device->pingFunction, PingFunction::none);
+    QCOMPARE(device->pingFunction(), PingFunction::none);
 }
 
 void TestModelClasses::hardwareRowAndFilter_data()
@@ -348,7 +348,7 @@ void TestModelClasses::sections()
     QFETCH(PageKey, backupPage);
 
     const auto device = make(model, firmware, connectCode);
-    device->appType = AppType(appType);
+    device->setAppType(AppType(appType));
     const QList<DeviceSection> sections = device->sections();
     QCOMPARE(::titles(sections), titles);
 
@@ -373,7 +373,7 @@ void TestModelClasses::sections()
 void TestModelClasses::parsingAnImageReplacesFacts()
 {
     const auto device = make(Model::VnPlus, {5, 9, 0});
-    QVERIFY(!device->fwVersion);
+    QVERIFY(!device->fwVersion());
 
     // Format 1 header: hardware 2.1, firmware 5.9.2, data 2.0, CRC in its last two bytes.
     QByteArray header(20, '\0');
@@ -391,16 +391,16 @@ void TestModelClasses::parsingAnImageReplacesFacts()
 
     const FirmwareImage parsed = device->parseFirmwareFile(image);
     QVERIFY(parsed.ok());
-    QCOMPARE(device->fwTargetHardware, std::optional<QString>(QStringLiteral("2.1")));
-    QCOMPARE(device->fwVersion, std::optional<QString>(QStringLiteral("5.9.2")));
-    QCOMPARE(device->fwDataVersion, std::optional<QString>(QStringLiteral("2.0")));
-    QVERIFY(!device->fwNotes);
+    QCOMPARE(device->fwTargetHardware(), std::optional<QString>(QStringLiteral("2.1")));
+    QCOMPARE(device->fwVersion(), std::optional<QString>(QStringLiteral("5.9.2")));
+    QCOMPARE(device->fwDataVersion(), std::optional<QString>(QStringLiteral("2.0")));
+    QVERIFY(!device->fwNotes());
 
     // A refused image leaves no facts of the earlier one behind.
     QVERIFY(!device->parseFirmwareFile(QByteArray(600, '\x01')).ok());
-    QVERIFY(!device->fwTargetHardware);
-    QVERIFY(!device->fwVersion);
-    QVERIFY(!device->fwDataVersion);
+    QVERIFY(!device->fwTargetHardware());
+    QVERIFY(!device->fwVersion());
+    QVERIFY(!device->fwDataVersion());
 }
 
 void TestModelClasses::addParametersKeepsHeldRecords()

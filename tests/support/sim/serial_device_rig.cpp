@@ -98,11 +98,11 @@ ConnectOutcome SerialDeviceRig::connectToReady(int timeoutMs)
                 whileConnecting();
             if (connecting.done() && !connecting.value())
                 outcome = ConnectOutcome::ProbeFailed;
-            else if (connecting.done() && hooked && hooked->bootloaderOnly)
+            else if (connecting.done() && hooked && hooked->bootloaderOnly())
                 outcome = ConnectOutcome::Bootloader;
             else if (m_loadNs >= 0 && !hooked)
                 outcome = ConnectOutcome::LoadFailed;
-            else if (m_loadNs >= 0 && hooked && hooked->pingTimer && hooked->pingTimer->isActive())
+            else if (m_loadNs >= 0 && hooked && hooked->keepAliveRunning())
                 outcome = ConnectOutcome::Ready;
             else
                 return false;

@@ -66,7 +66,7 @@ void TstPageRegistry::sectionsListOnlyRegisteredPages()
     const auto en = appLocalizationsForLanguage(QStringLiteral("en"));
     PageRegistry registry;
     VnPlus device({5, 5, 0}, QStringLiteral("2.0"), QString(), 0x1234, nullptr, &m_scheduler);
-    device.appType = AppType(0x1);
+    device.setAppType(AppType(0x1));
     QVERIFY(registry.sections(device).isEmpty());
 
     // Registered out of order: the device's lists decide the order.
@@ -80,7 +80,7 @@ void TstPageRegistry::sectionsListOnlyRegisteredPages()
                           QStringLiteral("Parameters: style gains")}));
 
     // The lists are read afresh: new feature bits show at the next read.
-    device.appType = AppType(0x2 | 0x8);
+    device.setAppType(AppType(0x2 | 0x8));
     QCOMPARE(describe(registry.sections(device), *en),
              (QStringList{QStringLiteral("Basic setup: motor"), QStringLiteral("Governor: gov"),
                           QStringLiteral("Parameters: style gains")}));
