@@ -44,13 +44,18 @@ private:
         ShellFixture::Options options;
         options.language = language;
         options.theme = theme;
-        options.sections = [](const QvDevice &) {
+        // The device's own sections (titles, icons, enabled flags) with a
+        // stand-in page for every key.
+        static const PageRegistry registry = [] {
             static QStringList log;
-            PageSection section;
-            section.title = QStringLiteral("Setup");
-            section.pages = recordingPages(QStringLiteral("Page "), 3, &log);
-            return QList<PageSection>{section};
-        };
+            const int count = int(PageKey::unsupportedDevice) + 1;
+            const QList<DevicePageBuilder> pages = recordingPages(QStringLiteral("Page "), count, &log);
+            PageRegistry r;
+            for (int key = 0; key < count; ++key)
+                r.add(PageKey(key), pages.at(key));
+            return r;
+        }();
+        options.sections = [](const QvDevice &device) { return registry.sections(device); };
         return options;
     }
     static QString rowSuffix()
