@@ -2,16 +2,12 @@
 
 #include "settings/theme_colors.h"
 #include "settings/l10n/app_localizations.h"
-#include "device/qvdata.h"
-#include "device/qvdevice.h"
-#include "device/qvdevice_manager.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QToolTip>

@@ -238,6 +238,8 @@ void TstWidgetGallery::gallery()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);
         save(host, QStringLiteral("device_page"), QSize(520, 1900));
+        host.localization.setLanguageCode(QStringLiteral("de"));
+        save(host, QStringLiteral("device_page_de"), QSize(520, 1900));
         QVDeviceManager::setDemoMode(false);
     }
     qApp->setStyleSheet(QString());
