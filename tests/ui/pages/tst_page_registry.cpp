@@ -4,6 +4,7 @@
 #include "settings/l10n/app_localizations.h"
 #include "settings/l10n/localization.h"
 #include "settings/theme.h"
+#include "ui/kit/device_page.h"
 #include "ui/pages/page_registry.h"
 #include "ui/pages/placeholders/placeholder_page.h"
 
@@ -21,6 +22,19 @@ class NamedPage : public QLabel
 {
 public:
     NamedPage(const QString &name, QWidget *parent) : QLabel(name, parent) {}
+};
+
+// A page as a section folder holds one: a class, and one line registers it.
+class RpmSignalPage : public DevicePage
+{
+public:
+    RpmSignalPage(QvDevice *device, QWidget *parent) : DevicePage(device, parent)
+    {
+        addBox()->addWidget(editor(Param::gearRatio));
+        addBankBlocks([this](QVContainer *box, int bank) { box->addWidget(editor(Param::maxTilt, bank)); });
+    }
+    static QString title(const AppLocalizations &t) { return t.paramGearRatio(); }
+    QString pageTitle(const AppLocalizations &t) const override { return title(t); }
 };
 
 DevicePageBuilder named(const QString &name)
@@ -53,6 +67,7 @@ class TstPageRegistry : public QObject
 
 private slots:
     void sectionsListOnlyRegisteredPages();
+    void registeredPageClass();
     void placeholderPages();
     void gallery_data();
     void gallery();
@@ -91,6 +106,25 @@ void TstPageRegistry::sectionsListOnlyRegisteredPages()
     QWidget *page = gains.pages.last().build(&device, &parent);
     QCOMPARE(qobject_cast<QLabel *>(page)->text(), QStringLiteral("gains"));
     QCOMPARE(page->parent(), &parent);
+}
+
+void TstPageRegistry::registeredPageClass()
+{
+    const auto en = appLocalizationsForLanguage(QStringLiteral("en"));
+    PageRegistry registry;
+    registry.add<RpmSignalPage>(PageKey::govSettings);
+    VnPlus device({5, 5, 0}, QStringLiteral("2.0"), QString(), 0x1234, nullptr, &m_scheduler);
+    device.setAppType(AppType(AppType::FEATURE_GOVERNOR));
+    QCOMPARE(describe(registry.sections(device), *en), QStringList{QStringLiteral("Governor: Main gear ratio")});
+
+    QWidget host;
+    Localization localization(&host);
+    localization.setLanguageCode(QStringLiteral("en"));
+    QWidget *page = registry.sections(device).first().pages.first().build(&device, &host);
+    QVERIFY(dynamic_cast<RpmSignalPage *>(page));
+    const QList<QVSlider *> sliders = page->findChildren<QVSlider *>();
+    QCOMPARE(sliders.size(), 4); // the ratio and the three bank blocks' tilt
+    QCOMPARE(sliders.first()->valueText(), QStringLiteral("9.50 : 1"));
 }
 
 void TstPageRegistry::placeholderPages()
