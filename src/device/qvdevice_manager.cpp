@@ -60,7 +60,7 @@ void QVDeviceManager::setDemoMode(bool on)
 QCoro::Task<bool> QVDeviceManager::connect()
 {
     QPointer<QVDeviceManager> self(this);
-    if (!m_link->isBLEConnected() && !m_link->isSerialOpen()) {
+    if (!linkOpen()) {
         if (!s_demoMode) {
             disconnect();
             co_return false;
@@ -70,29 +70,48 @@ QCoro::Task<bool> QVDeviceManager::connect()
     }
 
     const quint64 generation = m_generation;
+    for (int attempt = 1; attempt <= probeAttempts; ++attempt) {
+        if (attempt > 1) {
+            co_await m_scheduler->sleep(probeRetryPauseMs);
+            if (!self || generation != m_generation || !linkOpen())
+                co_return false;
+        }
+        const std::optional<ProbeInfo> info = co_await probe();
+        // A disconnect, or another connect that installed its device, while the
+        // probe waited: this probe's answer is no longer wanted.
+        if (!self || generation != m_generation)
+            co_return false;
+        if (info) {
+            connectFromProbe(*info);
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
+bool QVDeviceManager::linkOpen() const
+{
+    return m_link->isBLEConnected() || m_link->isSerialOpen();
+}
+
+QCoro::Task<std::optional<ProbeInfo>> QVDeviceManager::probe()
+{
+    QPointer<QVDeviceManager> self(this);
     SysResult reply = co_await m_link->sendSys(SysCommand::CMDGetSystemInfo, SysSubscriber::primaryApplication,
                                                {}, InterfaceManager::kDefaultSysTimeoutMs, /*appendCrc=*/false);
     if (!self)
-        co_return false;
+        co_return std::nullopt;
     if (!reply) {
         // No application answered: perhaps only the bootloader runs.
         reply = co_await m_link->sendSys(SysCommand::CMDReadEEP, SysSubscriber::primaryBootloader);
         if (!self || !reply)
-            co_return false;
+            co_return std::nullopt;
     }
-    // A disconnect, or another connect that installed its device, while the
-    // probe waited: this probe's answer is no longer wanted.
-    if (generation != m_generation)
-        co_return false;
-
     QString error;
-    const std::optional<ProbeInfo> info = parseProbeInfoFixed(reply.reply->payload(), &error);
-    if (!info) {
+    std::optional<ProbeInfo> info = parseProbeInfoFixed(reply.reply->payload(), &error);
+    if (!info)
         qDebug("Probe refused: %s", qPrintable(error));
-        co_return false;
-    }
-    connectFromProbe(*info);
-    co_return true;
+    co_return info;
 }
 
 QCoro::Task<void> QVDeviceManager::connectFromProbe(ProbeInfo info)

@@ -43,6 +43,12 @@ class QVDeviceManager : public QObject
 public:
     // Probe values of the simulated device.
     static constexpr int demoConnectCode = 0x0DE0;
+    // A probe answer lost or garbled on the line is asked for again: rounds of
+    // the application probe and the bootloader fallback, a pause between them.
+    // The pause lets a late answer of one round arrive while nothing waits,
+    // rather than in the next round's probe.
+    static constexpr int probeAttempts = 3;
+    static constexpr int probeRetryPauseMs = 300;
 
     // link and scheduler must outlive the manager.
     QVDeviceManager(InterfaceManager *link, Scheduler *scheduler, QObject *parent = nullptr);
@@ -54,9 +60,9 @@ public:
     static void setDemoMode(bool on);
 
     // True once a device is installed; the parameter load and the keep-alive
-    // then start behind it. False without a link (and no demo), when neither
-    // the application nor the bootloader answers the probe, for a malformed
-    // probe reply, or when a disconnect or another connect came first.
+    // then start behind it. False without a link (and no demo), when no round
+    // of probes brought a well-formed answer from the application or the
+    // bootloader, or when a disconnect or another connect came first.
     QCoro::Task<bool> connect();
     // Drops the device (its keep-alive ends) and ends demo mode; the pane and
     // the links stay as they are.
@@ -97,6 +103,10 @@ signals:
     void changed();
 
 private:
+    // One round: the application probe, then the bootloader's; none when
+    // neither gave a well-formed answer.
+    QCoro::Task<std::optional<ProbeInfo>> probe();
+    bool linkOpen() const;
     QCoro::Task<void> connectFromProbe(ProbeInfo info);
     void installDevice(std::unique_ptr<QvDevice> device);
     bool isCurrent(const QvDevice *device, quint64 generation) const;

@@ -71,6 +71,9 @@ public:
     bool isSerialOpen() const;
     bool isBLEConnected() const;
     bool bleUnlocked() const { return _bleUnlocked; }
+    // The serial port or adapter name of the link opened last (or being
+    // opened); empty after closeActiveTransports.
+    QString openLinkName() const { return _linkName; }
     bool configMode() const { return _configMode; }
 
     SerialService &serialService() { return _serial; }
@@ -177,6 +180,7 @@ private:
     QString _lineBuffer;
     std::vector<_LineListener> _lineListeners;
 
+    QString _linkName;
     bool _bleUnlocked = false;
     bool _configMode = false;
     bool _configOnReconnect = false;

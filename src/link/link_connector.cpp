@@ -28,6 +28,7 @@ QCoro::Task<void> InterfaceManager::closeActiveTransports()
     }
     _bleUnlocked = false;
     _pinAttempts = 0;
+    _linkName.clear();
 }
 
 // Reports the serial link as connected when the port is open at the time of
@@ -76,6 +77,7 @@ QCoro::Task<BleConnectResult> InterfaceManager::connectBleKnownDevice(BleDevice 
     co_await closeActiveTransports();
     if (!self)
         co_return BleConnectResult{};
+    _linkName = name;
     BleConnectResult result = co_await _ble.connectKnown(std::move(device));
     if (!self)
         co_return BleConnectResult{};
@@ -103,6 +105,7 @@ QCoro::Task<void> InterfaceManager::connectSerialPortByName(QString portName)
     co_await closeActiveTransports();
     if (!self)
         co_return;
+    _linkName = portName;
     co_await _serial.connect(_serialStatus(), portName);
     if (!self || !_serial.isOpen())
         co_return;
@@ -123,6 +126,7 @@ QCoro::Task<bool> InterfaceManager::tryAutoConnect()
     if (lastSerial && *lastSerial != kNone) {
         _status(localizations ? localizations->bannerAutoconnectSerial(*lastSerial)
                               : QStringLiteral("Autoconnect: Serial ") + *lastSerial);
+        _linkName = *lastSerial;
         co_await _serial.connect(_serialStatus(), *lastSerial);
         if (!self)
             co_return false;
@@ -139,6 +143,7 @@ QCoro::Task<bool> InterfaceManager::tryAutoConnect()
                           : QStringLiteral("Autoconnect: ") + *lastBleName);
     // A named callback: a lambda made into the argument inside the co_await
     // expression would be destroyed twice by GCC 12.
+    _linkName = *lastBleName;
     const BlePlatform::ConnectedFn ignoreConnected = [](const QString &) {};
     const bool found = co_await _ble.startScan(ignoreConnected, *lastBleName);
     if (!self || !found)

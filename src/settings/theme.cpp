@@ -56,6 +56,11 @@ ThemeData buildTheme(bool dark)
     t.chipLabel = pick(t.onSurface, white);
     t.icon = pick(t.onSurface, white);
     t.listRow = pick(t.onSurface, white);
+    t.listRowSelected = t.primaryContainer;
+    t.listRowSelectedText = t.listRow;
+    t.linkIdle = darkOnPrimary;
+    t.linkBleActive = linkBleActive;
+    t.linkUsbActive = linkUsbActive;
     return t;
 }
 
@@ -124,8 +129,10 @@ QString ThemeData::styleSheet() const
              .arg(css(divider), QString::number(dividerThickness));
     s += QStringLiteral("QToolBar { background: %1; color: %2; border: none; }\n")
              .arg(css(appBarBackground), css(appBarForeground));
-    s += QStringLiteral("QListView, QListWidget { color: %1; background: %2; border: none; }\n")
-             .arg(css(listRow), css(surface));
+    s += QStringLiteral("QListView, QListWidget { color: %1; background: %2; border: none;"
+                        " selection-color: %3; selection-background-color: %4; }\n"
+                        "QListView::item:selected { color: %3; background: %4; }\n")
+             .arg(css(listRow), css(surface), css(listRowSelectedText), css(listRowSelected));
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; }\n")
              .arg(css(surface), css(onSurface), css(divider));
     return s;

@@ -46,6 +46,15 @@ struct ThemeData {
     QColor chipLabel;
     QColor icon;
     QColor listRow;
+    // The picked (current) row of a list: a tint, with the list's own text
+    // colour on it (never on-primary, which is meant for the orange).
+    QColor listRowSelected;
+    QColor listRowSelectedText;
+    // The link icons on the orange connection card: dark tones in both themes,
+    // the only ones that stand out from the orange.
+    QColor linkIdle;
+    QColor linkBleActive;
+    QColor linkUsbActive;
 
     int controlRadius = 12; // buttons, text fields, chips
     int checkboxRadius = 4;

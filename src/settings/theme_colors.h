@@ -62,6 +62,11 @@ inline constexpr QColor amber{0xFF, 0xC1, 0x07};
 inline constexpr QColor yellow{0xFF, 0xEB, 0x3B};
 inline constexpr QColor brown{0x79, 0x55, 0x48};
 
+// The active link icons on the orange card: the BLE blue and the USB brown,
+// dark enough to stand out from the orange also at the blink's low point.
+inline constexpr QColor linkBleActive{0x1A, 0x23, 0x7E}; // indigo 900
+inline constexpr QColor linkUsbActive{0x3E, 0x27, 0x23}; // brown 900
+
 // c at the given opacity (0..1), e.g. withOpacity(grey, 0.2) for "grey at 20 %".
 inline QColor withOpacity(QColor c, qreal opacity)
 {

@@ -103,6 +103,8 @@ HomeScreen::~HomeScreen()
     m_link.onAskPin = nullptr;
     m_link.localizations = nullptr;
     m_devices.onDeviceLost = nullptr;
+    // A probe still running learns that its link has ended with the screen.
+    ++m_linkChanges;
     delete m_main;
     m_link.dispose();
 }
@@ -115,15 +117,17 @@ void HomeScreen::installCallbacks()
     };
     m_link.onSerialConnectionChanged = [this](bool connected) {
         m_serialActive = connected;
+        ++m_linkChanges;
         updateBlinker();
         if (connected)
-            m_devices.connect();
+            connectDevice(false);
     };
     m_link.onBleConnectionChanged = [this](bool connected) {
         m_bleActive = connected;
+        ++m_linkChanges;
         updateBlinker();
         if (connected)
-            m_devices.connect();
+            connectDevice(true);
     };
     m_link.onStatus = [this](const QString &message) { showMessage(message); };
     m_link.onBeforePinPrompt = [this] { return beforePinPrompt(); };
@@ -265,9 +269,9 @@ void HomeScreen::updateBlinker()
     if (m_bleActive || m_serialActive) {
         m_blinkTimer.start(blinkMs, [this] {
             if (m_bleActive)
-                m_bleOpacity = m_bleOpacity == 1.0 ? 0.3 : 1.0;
+                m_bleOpacity = m_bleOpacity == 1.0 ? blinkLowOpacity : 1.0;
             if (m_serialActive)
-                m_serialOpacity = m_serialOpacity == 1.0 ? 0.3 : 1.0;
+                m_serialOpacity = m_serialOpacity == 1.0 ? blinkLowOpacity : 1.0;
             applyLinks();
         });
     } else {
@@ -312,9 +316,31 @@ QCoro::Task<std::optional<QString>> HomeScreen::askForPin()
     return PinDialog::ask(this, m_settings.blePin(), m_scheduler);
 }
 
+QCoro::Task<void> HomeScreen::connectDevice(bool overBle)
+{
+    QPointer<HomeScreen> self = this;
+    const quint64 linkChanges = m_linkChanges;
+    const QString linkName = m_link.openLinkName();
+    const bool found = co_await m_devices.connect();
+    // Only this link's own failure is told: not one that was closed or
+    // replaced meanwhile, nor one whose device came from another connect. An
+    // adapter in configuration mode passes nothing on and stays open.
+    if (!self || found || m_devices.device() || linkChanges != m_linkChanges || m_link.configMode())
+        co_return;
+    const AppLocalizations &texts = *AppLocalizations::of(this);
+    const QString message = overBle ? texts.noControllerViaAdapter(linkName) : texts.noControllerOnPort(linkName);
+    // A link without a controller is closed, so that the next press of its
+    // button opens the picker instead of closing a half-open link.
+    co_await m_link.closeActiveTransports();
+    if (self)
+        showMessage(message);
+}
+
 QCoro::Task<void> HomeScreen::endLink(bool *active)
 {
     QPointer<HomeScreen> self = this;
+    // The user ended the link: a probe still running on it reports nothing.
+    ++m_linkChanges;
     m_devices.disconnect();
     co_await m_link.closeActiveTransports();
     if (!self)
@@ -363,6 +389,7 @@ QCoro::Task<void> HomeScreen::handleLoadBleConfig()
     co_await m_scheduler.sleep(kLoadConfigPauseMs);
     if (!self)
         co_return;
+    ++m_linkChanges;
     m_devices.disconnect();
     co_await m_link.prepareConfigReconnect();
     if (!self)

@@ -75,6 +75,9 @@ public:
     QToolButton *helpButton() const { return m_helpButton; }
 
     static constexpr int blinkMs = 600;
+    // The low point of an active link icon's blink: high enough that the icon
+    // keeps standing out from the orange card.
+    static constexpr double blinkLowOpacity = 0.7;
 
 private:
     void installCallbacks();
@@ -85,6 +88,9 @@ private:
     void updateBlinker();
     void setBusy(bool busy);
     void retranslate();
+    // Probes the link that just opened; when no controller answers, closes
+    // it and tells the user which link and what to check.
+    QCoro::Task<void> connectDevice(bool overBle);
     // Drops the device and closes the links; *active (a link flag) ends false.
     QCoro::Task<void> endLink(bool *active);
     QCoro::Task<void> beforePinPrompt();
@@ -104,6 +110,9 @@ private:
     bool m_busy = false;
     double m_bleOpacity = 1.0;
     double m_serialOpacity = 1.0;
+    // Counts link reports and ends, so that a probe can tell whether its link
+    // is still the one open.
+    quint64 m_linkChanges = 0;
     PeriodicTimer m_blinkTimer;
 
     QToolButton *m_menuButton;

@@ -369,11 +369,13 @@ private Q_SLOTS:
         using O = ConnectOutcome;
         QTest::newRow("latency below the timeout") << 30000 << 1 << false << false << false << QByteArray() << O::Ready;
         QTest::newRow("latency above the timeout") << 150000 << 1 << false << false << false << QByteArray() << O::ProbeFailed;
-        QTest::newRow("latency above the load timeout") << 600000 << 1 << false << false << false << QByteArray() << O::ProbeFailed;
-        QTest::newRow("probe reply dropped") << 0 << 1 << false << false << false << QByteArray("d") << O::ProbeFailed;
+        // Late answers fall between the probe rounds, never into the next probe.
+        QTest::newRow("latency above the load timeout") << 1000000 << 1 << false << false << false << QByteArray() << O::ProbeFailed;
+        // One lost or garbled probe answer is asked for again.
+        QTest::newRow("probe reply dropped") << 0 << 1 << false << false << false << QByteArray("d") << O::Ready;
         QTest::newRow("application type reply dropped") << 0 << 1 << false << false << false << QByteArray(".d") << O::Ready;
         QTest::newRow("parameter reply dropped") << 0 << 1 << false << false << false << QByteArray("...d") << O::LoadFailed;
-        QTest::newRow("probe reply corrupt") << 0 << 1 << false << false << false << QByteArray("c") << O::ProbeFailed;
+        QTest::newRow("probe reply corrupt") << 0 << 1 << false << false << false << QByteArray("c") << O::Ready;
         QTest::newRow("parameter reply corrupt") << 0 << 1 << false << false << false << QByteArray("....c") << O::LoadFailed;
         QTest::newRow("replies split in 3 writes") << 0 << 3 << false << false << false << QByteArray() << O::Ready;
         QTest::newRow("replies split in 17 writes") << 0 << 17 << false << false << false << QByteArray() << O::Ready;

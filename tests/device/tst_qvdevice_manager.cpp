@@ -161,9 +161,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("linkOpen");
         QTest::addColumn<QByteArray>("probe");
         QTest::addColumn<int>("requests");
+        const int rounds = QVDeviceManager::probeAttempts;
         QTest::newRow("no link") << false << QByteArray() << 0;
-        QTest::newRow("nobody answers") << true << QByteArray() << 2;
-        QTest::newRow("reply of 27 bytes") << true << QByteArray(27, 0x22) << 1;
+        QTest::newRow("nobody answers") << true << QByteArray() << 2 * rounds;
+        QTest::newRow("reply of 27 bytes") << true << QByteArray(27, 0x22) << rounds;
     }
     void connectFails()
     {
@@ -182,6 +183,72 @@ private Q_SLOTS:
         QVERIFY(!r->manager->device());
         QCOMPARE(r->link.requests.size(), requests);
         QCOMPARE(changed.count(), linkOpen ? 0 : 1);
+    }
+
+    // A lost or garbled probe answer is asked for again; each letter is one
+    // application probe: x lost, g answered with a reply of the wrong length,
+    // o answered.
+    void probeIsAskedAgain_data()
+    {
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("lost once") << "xo" << true;
+        QTest::newRow("garbled once") << "go" << true;
+        QTest::newRow("lost, garbled, answered") << "xgo" << true;
+        QTest::newRow("lost every time") << "xxx" << false;
+    }
+    void probeIsAskedAgain()
+    {
+        QFETCH(QString, answers);
+        QFETCH(bool, connected);
+        int probes = 0;
+        QChar current;
+        const auto isProbe = [](const Request &q) {
+            return q.cmd == SysCommand::CMDGetSystemInfo && q.to == SysSubscriber::primaryApplication
+                && q.payload.isEmpty();
+        };
+        r->link.drop = [&](const Request &q) {
+            if (!isProbe(q))
+                return false;
+            current = probes < answers.size() ? answers.at(probes) : QLatin1Char('o');
+            ++probes;
+            return current == QLatin1Char('x');
+        };
+        r->link.answer = [&](const Request &q) -> std::optional<QByteArray> {
+            if (isProbe(q) && current == QLatin1Char('g'))
+                return QByteArray(27, 0x22);
+            return std::nullopt;
+        };
+
+        QCOMPARE(r->run(r->manager->connect()), connected);
+        QCOMPARE(r->manager->device() != nullptr, connected);
+        QCOMPARE(probes, int(answers.size()));
+        // A lost answer also asks the bootloader, as a silent application would.
+        QCOMPARE(r->link.count(SysCommand::CMDReadEEP), int(answers.count(QLatin1Char('x'))));
+    }
+
+    // A retry never outlives the link it was for, nor a disconnect.
+    void probeRetryStops_data()
+    {
+        QTest::addColumn<bool>("closeLink");
+        QTest::newRow("disconnect") << false;
+        QTest::newRow("link closed") << true;
+    }
+    void probeRetryStops()
+    {
+        QFETCH(bool, closeLink);
+        r->link.silent = true;
+        auto connecting = r->start(r->manager->connect());
+        r->clock.advanceUntil([this] { return r->link.count(SysCommand::CMDReadEEP) == 1; }, 5000);
+        if (closeLink)
+            r->run(r->im->closeActiveTransports());
+        else
+            r->manager->disconnect();
+        const qsizetype seen = r->link.requests.size();
+        r->clock.advance(5000);
+        QVERIFY(connecting->done());
+        QVERIFY(!connecting->value());
+        QCOMPARE(r->link.requests.size(), seen);
     }
 
     void connectReturnsBeforeTheLoadEnds()

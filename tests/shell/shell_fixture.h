@@ -43,8 +43,9 @@ private:
 };
 
 // The whole shell on fakes: a VNPLUS controller behind the serial port, a
-// TRENLOK adapter behind BLE, preferences and keyring in memory, and the
-// manual clock. The application is started (settings loaded) on creation.
+// TRENLOK adapter behind BLE with another VNPLUS behind it, preferences and
+// keyring in memory, and the manual clock. The application is started
+// (settings loaded) on creation.
 struct ShellFixture {
     struct Options {
         QString language = QStringLiteral("de");
@@ -68,6 +69,14 @@ struct ShellFixture {
         services.ble = &ble;
         services.urlOpener = &urlOpener;
         services.appInfo = &appInfo;
+        bleController.open();
+        // What the unlocked adapter passes on goes to the controller; its answer comes back over BLE.
+        ble.adapter.controller = [this](const QByteArray &bytes) {
+            bleController.write(bytes);
+            return QByteArray();
+        };
+        QObject::connect(&bleController, &SerialPlatform::dataReceived, &ble,
+                         [this](const QByteArray &chunk) { ble.notify(chunk); });
         window.resize(1000, 720);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -138,6 +147,7 @@ struct ShellFixture {
     FakeDeviceLink serial{scheduler};
     ReportingDeviceLink reportingSerial{serial};
     FakeBlePlatform ble{scheduler};
+    FakeDeviceLink bleController{scheduler};
     RecordingUrlOpener urlOpener;
     FixedAppInfo appInfo;
     PlatformServices services;

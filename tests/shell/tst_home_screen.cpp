@@ -61,13 +61,93 @@ private slots:
         QCOMPARE(f.settings().lastSerial(), std::optional<QString>(QStringLiteral("/dev/fake0")));
     }
 
+    // A connect that finds no controller closes its link and says which link
+    // and what to check; one lost probe answer does not end the attempt.
+    void connectWithoutController_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("lostAnswers"); // -1: every one
+        QTest::addColumn<QString>("wording"); // empty: the controller is found
+        QTest::newRow("lost answer, then found") << "de" << 1 << QString();
+        QTest::newRow("no answer, German") << "de" << -1 << "kein Controller geantwortet";
+        QTest::newRow("no answer, English") << "en" << -1 << "No controller answered";
+    }
+    void connectWithoutController()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, lostAnswers);
+        QFETCH(QString, wording);
+        ShellFixture::Options options;
+        options.language = language;
+        ShellFixture f(options);
+        int probes = 0;
+        f.serial.drop = [&](const FakeDeviceLink::Request &q) {
+            const bool probe = q.cmd == SysCommand::CMDGetSystemInfo && q.payload.isEmpty();
+            return probe && (lostAnswers < 0 || probes++ < lostAnswers);
+        };
+        if (wording.isEmpty()) {
+            connectOverUsb(f);
+            QVERIFY(f.home().serialActive());
+            QCOMPARE(f.home().snackBar()->current(), QString());
+            return;
+        }
+
+        f.home().handleSerialPressed();
+        QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+        Q_EMIT f.openSheet()->list()->itemActivated(f.openSheet()->list()->item(0));
+        QVERIFY(f.settleUntil([&] { return !f.home().snackBar()->current().isEmpty(); }));
+        const QString message = f.home().snackBar()->current();
+        QVERIFY2(message.contains(wording) && message.contains(QStringLiteral("/dev/fake0"))
+                     && message.contains(QStringLiteral("USB")),
+                 qPrintable(message));
+        QVERIFY(!f.home().serialActive());
+        QVERIFY(!f.serial.isOpen());
+        QVERIFY(f.home().disconnectedView());
+        QCOMPARE(f.home().serialOpacity(), 1.0);
+
+        // One press opens the picker again.
+        f.home().handleSerialPressed();
+        QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+    }
+
+    // The user's own press ends a probe quietly.
+    void linkEndedDuringTheProbe()
+    {
+        ShellFixture f;
+        f.serial.silent = true;
+        f.home().handleSerialPressed();
+        QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+        Q_EMIT f.openSheet()->list()->itemActivated(f.openSheet()->list()->item(0));
+        QVERIFY(f.settleUntil([&] { return f.serial.requests.size() >= 1; }));
+        f.home().handleSerialPressed();
+        f.settle(3000);
+        QVERIFY(!f.home().serialActive());
+        QCOMPARE(f.home().snackBar()->current(), QString());
+        QCOMPARE(f.home().snackBar()->waiting(), 0);
+        QCOMPARE(f.serial.requests.size(), 1);
+    }
+
+    void adapterWithoutController()
+    {
+        ShellFixture::Options options;
+        options.language = QStringLiteral("en");
+        ShellFixture f(options);
+        f.ble.adapter.controller = nullptr;
+        QVERIFY(f.connectAdapter());
+        QVERIFY(f.settleUntil([&] { return !f.home().bleActive(); }));
+        const QString message = f.home().snackBar()->current();
+        QVERIFY2(message.contains(QStringLiteral("adapter TRENLOK")) && message.contains(QStringLiteral("SYS port")),
+                 qPrintable(message));
+        QVERIFY(!f.link().isBLEConnected());
+    }
+
     void activeLinkBlinks()
     {
         ShellFixture f;
         connectOverUsb(f);
         const double before = f.home().serialOpacity();
         f.settleUntil([&] { return f.home().serialOpacity() != before; }, HomeScreen::blinkMs + 10);
-        QCOMPARE(f.home().serialOpacity(), before == 1.0 ? 0.3 : 1.0);
+        QCOMPARE(f.home().serialOpacity(), before == 1.0 ? HomeScreen::blinkLowOpacity : 1.0);
         QCOMPARE(f.home().bleOpacity(), 1.0); // the inactive link stays at full opacity
         ConnectionRow *row = f.home().connectedView()->connectionRow();
         QCOMPARE(row->shownSerialOpacity(), f.home().serialOpacity());
@@ -349,6 +429,9 @@ private slots:
         QVERIFY(f.settleUntil([&] { return !f.home().bleActive(); }));
         QVERIFY(f.connectAdapter() || f.link().configMode());
         QVERIFY(f.settleUntil([&] { return f.link().configMode() && f.home().settingsScreen(); }));
+        // The adapter passes no probe on in configuration mode; its link stays.
+        f.settle(3000);
+        QVERIFY(f.home().bleActive());
         screen = f.home().settingsScreen();
         QVERIFY(f.settleUntil([&] { return screen->nameField()->text() == QStringLiteral("TRENLOK"); }));
         QCOMPARE(screen->offField()->text(), QStringLiteral("600"));

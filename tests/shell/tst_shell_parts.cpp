@@ -441,6 +441,51 @@ private slots:
         QCOMPARE(drawer.rowTexts().first(), QStringLiteral("Device Info"));
     }
 
+    // Nothing in the drawer is drawn closer than 16 px to the window's edge:
+    // not the icons of the section list, not the back tile of the page list.
+    void drawerKeepsItsInset()
+    {
+        ShellFixture::Options options;
+        options.sections = [](const QvDevice &) {
+            static QStringList sink;
+            PageSection setup;
+            setup.title = QStringLiteral("Setup");
+            setup.pages = recordingPages(QStringLiteral("s"), 2, &sink);
+            return QList<PageSection>{setup};
+        };
+        ShellFixture f(options);
+        f.home().startDemo();
+        QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
+        HomeDrawerContent &drawer = *f.home().drawerContent();
+        // The frame of a button under the mouse is no icon.
+        QTest::mouseMove(&f.window, QPoint(f.window.width() - 10, f.window.height() / 2));
+        const auto leftmostInk = [&drawer] {
+            const QImage image = drawer.grab().toImage();
+            int leftmost = image.width();
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor background = image.pixelColor(image.width() - 2, y);
+                for (int x = 0; x < leftmost; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (qAbs(c.lightness() - background.lightness()) > 40) {
+                        leftmost = x;
+                        break;
+                    }
+                }
+            }
+            return leftmost;
+        };
+        f.home().openDrawer();
+        QTest::qWait(SidePanel::slideMs + 80);
+        QVERIFY2(leftmostInk() >= 16, qPrintable(QString::number(leftmostInk())));
+
+        drawer.activateRow(1); // the two-page section: the drawer lists its pages
+        f.settle();
+        f.home().openDrawer();
+        QTest::qWait(SidePanel::slideMs + 80);
+        QVERIFY(drawer.pageListMode());
+        QVERIFY2(leftmostInk() >= 16, qPrintable(QString::number(leftmostInk())));
+    }
+
     void drawerGoneBeforeItsActionRuns_data()
     {
         QTest::addColumn<bool>("viaBackTile");

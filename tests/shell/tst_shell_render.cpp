@@ -1,4 +1,5 @@
 #include "shell/widgets/connected_view.h"
+#include "shell/widgets/disconnected_view.h"
 #include "ui/kit/side_panel.h"
 #include "shell/widgets/snack_bar.h"
 #include "recording_pages.h"
@@ -83,6 +84,20 @@ private slots:
         f.home().openHelp();
         QTest::qWait(300);
         save(f.window, QStringLiteral("home_help_") + suffix);
+        f.home().disconnectedView()->helpPanel()->close();
+
+        f.home().handleSerialPressed();
+        QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+        QTest::qWait(300);
+        save(f.window, QStringLiteral("picker_usb_") + suffix);
+
+        // The picked port opens, but no controller answers on it.
+        f.serial.silent = true;
+        Q_EMIT f.openSheet()->list()->itemActivated(f.openSheet()->list()->item(0));
+        QVERIFY(f.settleUntil([&] { return !f.home().snackBar()->current().isEmpty(); }));
+        QTest::qWait(300);
+        save(f.window, QStringLiteral("no_controller_") + suffix);
+        f.settle(SnackBarQueue::showMs);
 
         f.home().startDemo();
         QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));

@@ -179,6 +179,9 @@ public:
                 notify(adapter.lockNotice() + "\r\n");
             co_return;
         }
+        // In configuration mode the adapter speaks only its text commands.
+        if (adapter.configMode)
+            co_return;
         adapter.frames.append(bytes);
         if (adapter.controller)
             notify(adapter.controller(bytes));

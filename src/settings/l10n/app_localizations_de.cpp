@@ -35,6 +35,20 @@ QString AppLocalizationsDe::bannerSetFailed(const QString &detail) const
     return QStringLiteral("Setzen fehlgeschlagen") + detail;
 }
 
+QString AppLocalizationsDe::noControllerOnPort(const QString &portName) const
+{
+    return QStringLiteral("Auf %1 hat kein Controller geantwortet. Prüfe, ob der Controller Strom hat und sein "
+                          "USB-Kabel steckt, und drücke dann erneut auf das USB-Symbol.")
+        .arg(portName);
+}
+
+QString AppLocalizationsDe::noControllerViaAdapter(const QString &adapterName) const
+{
+    return QStringLiteral("Über den Adapter %1 hat kein Controller geantwortet. Prüfe, ob der Controller Strom hat "
+                          "und der Adapter an seinem SYS-Anschluss steckt, und drücke dann erneut auf das BLE-Symbol.")
+        .arg(adapterName);
+}
+
 QString AppLocalizationsDe::drawer_page(int page) const
 {
     return QStringLiteral("Seite %1").arg(page);

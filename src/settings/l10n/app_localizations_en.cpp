@@ -35,6 +35,20 @@ QString AppLocalizationsEn::bannerSetFailed(const QString &detail) const
     return QStringLiteral("Set failed") + detail;
 }
 
+QString AppLocalizationsEn::noControllerOnPort(const QString &portName) const
+{
+    return QStringLiteral("No controller answered on %1. Check that the controller is powered and its USB cable "
+                          "is plugged in, then press the USB button again.")
+        .arg(portName);
+}
+
+QString AppLocalizationsEn::noControllerViaAdapter(const QString &adapterName) const
+{
+    return QStringLiteral("No controller answered through the adapter %1. Check that the controller is powered and "
+                          "the adapter is plugged into its SYS port, then press the BLE button again.")
+        .arg(adapterName);
+}
+
 QString AppLocalizationsEn::drawer_page(int page) const
 {
     return QStringLiteral("Page %1").arg(page);

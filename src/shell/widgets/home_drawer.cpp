@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,6 +16,11 @@
 namespace {
 constexpr int kActionRole = Qt::UserRole;
 constexpr int kIndexRole = Qt::UserRole + 1;
+constexpr int kIconSize = 22;
+// Icons and texts keep this distance from the window's edge.
+constexpr int kInset = 16;
+// The back button's focus frame keeps this distance.
+constexpr int kBackMargin = 4;
 } // namespace
 
 HomeDrawerContent::HomeDrawerContent(QVDeviceManager &manager, SectionSource sections, std::function<void()> closeDrawer,
@@ -27,13 +33,17 @@ HomeDrawerContent::HomeDrawerContent(QVDeviceManager &manager, SectionSource sec
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("drawerBack"));
     m_back->setAutoRaise(true);
-    m_back->setIconSize(QSize(22, 22));
-    m_back->setContentsMargins(16, 0, 16, 0);
-    m_back->setMinimumHeight(48);
-    layout->addWidget(m_back, 0, Qt::AlignLeft);
+    m_back->setIconSize(QSize(kIconSize, kIconSize));
+    // The button centres its icon: sized so that the icon sits at the tiles' inset.
+    m_back->setFixedSize(kIconSize + 2 * (kInset - kBackMargin), 48);
+    auto *backRow = new QHBoxLayout;
+    backRow->setContentsMargins(kBackMargin, 0, 0, 0);
+    backRow->addWidget(m_back);
+    backRow->addStretch();
+    layout->addLayout(backRow);
     m_list = new QListWidget(this);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setIconSize(QSize(22, 22));
+    m_list->setIconSize(QSize(kIconSize, kIconSize));
     m_list->setSpacing(0);
     layout->addWidget(m_list, 1);
     connect(m_back, &QToolButton::clicked, this, [this] {
@@ -101,11 +111,13 @@ void HomeDrawerContent::rebuild()
             const QString title = builder.title ? builder.title(texts) : QString();
             addRow(QString(), title.isEmpty() ? texts.drawer_page(k + 1) : title, Action::Page, k);
         }
-        m_list->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid %1; padding-left: 16px; }")
-                                  .arg(currentTheme(this).divider.name(QColor::HexArgb)));
+        m_list->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid %1; padding: 0px %2px; }")
+                                  .arg(currentTheme(this).divider.name(QColor::HexArgb))
+                                  .arg(kInset));
         return;
     }
-    m_list->setStyleSheet(QStringLiteral("QListWidget::item { padding-left: 16px; }"));
+    // Without a border the item's padding would be ignored, and the icons drawn at the edge.
+    m_list->setStyleSheet(QStringLiteral("QListWidget::item { padding: 0px %1px; border: none; }").arg(kInset));
     addRow(QStringLiteral("home"), texts.deviceInfo(), Action::DeviceInfo, 0);
     if (device) {
         const QList<PageSection> sections = m_sections(*device);

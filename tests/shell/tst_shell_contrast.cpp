@@ -1,0 +1,119 @@
+#include "settings/theme_colors.h"
+#include "shell/widgets/connection_row.h"
+#include "shell/widgets/disconnected_view.h"
+#include "shell_fixture.h"
+
+#include <QToolButton>
+#include <QtTest>
+
+#include <cmath>
+
+// What a pilot must be able to read, checked on the drawn pixels in every
+// theme: the port rows of the USB picker and the link icons on the orange card.
+namespace {
+
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast of any pixel of area against background: what the
+// eye picks out of an antialiased glyph or icon.
+double strongestContrast(const QImage &image, const QRect &area, const QColor &background)
+{
+    double best = 1.0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = std::max(best, contrast(image.pixelColor(x, y), background));
+    }
+    return best;
+}
+
+void addThemes()
+{
+    QTest::addColumn<QString>("theme");
+    for (const char *theme : {"light", "dark", "system"})
+        QTest::newRow(theme) << QString::fromLatin1(theme);
+}
+
+ShellFixture::Options themed(const QString &theme)
+{
+    ShellFixture::Options options;
+    options.theme = theme;
+    return options;
+}
+
+} // namespace
+
+class TstShellContrast : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pickerPortIsReadable_data() { addThemes(); }
+    void pickerPortIsReadable()
+    {
+        QFETCH(QString, theme);
+        ShellFixture f(themed(theme));
+        f.home().handleSerialPressed();
+        QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+        QTest::qWait(SidePanel::slideMs + 80);
+        QListWidget *list = f.openSheet()->list();
+        // The row a pilot meets first is the current one.
+        QCOMPARE(list->currentRow(), 0);
+        QVERIFY(list->item(0)->isSelected());
+
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect row = list->visualItemRect(list->item(0));
+        // The row's right end holds no text: its background.
+        const QColor background = image.pixelColor(row.right() - 4, row.center().y());
+        const double ratio = strongestContrast(image, row, background);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("port name at %1:1").arg(ratio, 0, 'f', 2)));
+    }
+
+    // Each link icon, idle and active, at full opacity and at the blink's low
+    // point, against the card's orange.
+    void linkIconsStandOut_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<double>("opacity");
+        for (const char *theme : {"light", "dark", "system"}) {
+            const QString name = QString::fromLatin1(theme);
+            QTest::addRow("%s idle", theme) << name << false << 1.0;
+            QTest::addRow("%s active", theme) << name << true << 1.0;
+            QTest::addRow("%s active, blink low", theme) << name << true << HomeScreen::blinkLowOpacity;
+        }
+    }
+    void linkIconsStandOut()
+    {
+        QFETCH(QString, theme);
+        QFETCH(bool, active);
+        QFETCH(double, opacity);
+        ShellFixture f(themed(theme));
+        ConnectionRow *row = f.home().disconnectedView()->connectionRow();
+        row->setLinks(active, active, opacity, opacity);
+        QTest::qWait(ConnectionRow::fadeMs + 80);
+
+        QWidget *card = row->parentWidget();
+        const QImage image = card->grab().toImage();
+        QCOMPARE(image.pixelColor(card->width() / 2, 4), ThemeColors::primary);
+        for (QToolButton *button : {row->bleButton(), row->serialButton()}) {
+            const QRect area(button->mapTo(card, QPoint(0, 0)), button->size());
+            const double ratio = strongestContrast(image, area, ThemeColors::primary);
+            QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 at %2:1").arg(button->objectName()).arg(ratio, 0, 'f', 2)));
+        }
+    }
+};
+
+QTEST_MAIN(TstShellContrast)
+#include "tst_shell_contrast.moc"
