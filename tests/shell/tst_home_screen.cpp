@@ -110,6 +110,37 @@ private slots:
         QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
     }
 
+    // A picked port that does not open is told, with what to do.
+    void portThatDoesNotOpen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<SerialOpenError>("reason");
+        QTest::addColumn<QString>("advice"); // empty: none beyond the failure
+        QTest::newRow("busy") << "en" << SerialOpenError::Busy << "Another program";
+        QTest::newRow("denied") << "en" << SerialOpenError::PermissionDenied << "dialout";
+        QTest::newRow("gone, German") << "de" << SerialOpenError::PortNotFound << "USB-Kabel";
+        QTest::newRow("other failure") << "en" << SerialOpenError::Failed << QString();
+    }
+    void portThatDoesNotOpen()
+    {
+        QFETCH(QString, language);
+        QFETCH(SerialOpenError, reason);
+        QFETCH(QString, advice);
+        ShellFixture::Options options;
+        options.language = language;
+        ShellFixture f(options);
+        f.serial.openError = reason;
+        f.home().handleSerialPressed();
+        QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+        Q_EMIT f.openSheet()->list()->itemActivated(f.openSheet()->list()->item(0));
+        QVERIFY(f.settleUntil([&] { return !f.home().snackBar()->current().isEmpty(); }));
+        const QString message = f.home().snackBar()->current();
+        QVERIFY2(message.contains(QStringLiteral("/dev/fake0")), qPrintable(message));
+        QVERIFY2(advice.isEmpty() ? message.endsWith(QStringLiteral("/dev/fake0.")) : message.contains(advice),
+                 qPrintable(message));
+        QVERIFY(!f.home().serialActive());
+    }
+
     // The user's own press ends a probe quietly.
     void linkEndedDuringTheProbe()
     {

@@ -35,7 +35,7 @@ public:
 
     QCoro::Task<void> connect(StatusFn, std::optional<QString> = std::nullopt) override
     {
-        m_open = true;
+        m_open = openError == SerialOpenError::None;
         co_return;
     }
     QCoro::Task<void> write(QByteArray bytes) override
@@ -54,7 +54,7 @@ public:
     }
     bool isOpen() const override { return m_open; }
     QStringList listPorts() const override { return {QStringLiteral("/dev/fake0")}; }
-    SerialOpenError lastOpenError() const override { return SerialOpenError::None; }
+    SerialOpenError lastOpenError() const override { return openError; }
 
     void open() { m_open = true; }
 
@@ -88,6 +88,9 @@ public:
     int menuValue = 3;
     int bootloaderHardwareCode = 2;
     bool inBootloader = false;
+
+    // Why the port does not open; None: it opens.
+    SerialOpenError openError = SerialOpenError::None;
 
     // Silence and delay.
     int latencyMs = 2;

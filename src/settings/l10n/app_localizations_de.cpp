@@ -49,6 +49,11 @@ QString AppLocalizationsDe::noControllerViaAdapter(const QString &adapterName) c
         .arg(adapterName);
 }
 
+QString AppLocalizationsDe::portOpenFailed(const QString &portName) const
+{
+    return QStringLiteral("%1 konnte nicht geöffnet werden.").arg(portName);
+}
+
 QString AppLocalizationsDe::drawer_page(int page) const
 {
     return QStringLiteral("Seite %1").arg(page);

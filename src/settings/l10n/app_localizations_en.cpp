@@ -49,6 +49,11 @@ QString AppLocalizationsEn::noControllerViaAdapter(const QString &adapterName) c
         .arg(adapterName);
 }
 
+QString AppLocalizationsEn::portOpenFailed(const QString &portName) const
+{
+    return QStringLiteral("Could not open %1.").arg(portName);
+}
+
 QString AppLocalizationsEn::drawer_page(int page) const
 {
     return QStringLiteral("Page %1").arg(page);

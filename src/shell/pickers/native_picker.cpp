@@ -84,6 +84,24 @@ bool PickerSheet::connecting() const
 
 namespace {
 
+QString openFailedText(const AppLocalizations &texts, const QString &port, SerialOpenError reason)
+{
+    const QString head = texts.portOpenFailed(port);
+    switch (reason) {
+    case SerialOpenError::Busy:
+        return head + QLatin1Char(' ') + texts.portBusy();
+    case SerialOpenError::PermissionDenied:
+        return head + QLatin1Char(' ') + texts.portAccessDenied();
+    case SerialOpenError::PortNotFound:
+    case SerialOpenError::NoPortPresent:
+        return head + QLatin1Char(' ') + texts.portGone();
+    case SerialOpenError::None:
+    case SerialOpenError::Failed:
+        break;
+    }
+    return head;
+}
+
 // Shows the sheet and completes once it has closed: with the picked row, or
 // none when it was dismissed.
 QCoro::Task<std::optional<int>> pickFrom(QPointer<PickerSheet> sheet)
@@ -199,5 +217,11 @@ QCoro::Task<void> showSerialPicker(QWidget *context, InterfaceManager &manager)
     const std::optional<int> row = co_await pickFrom(sheet);
     if (!row || !link)
         co_return;
-    co_await manager.connectSerialPortByName(ports.at(*row));
+    const QString port = ports.at(*row);
+    co_await manager.connectSerialPortByName(port);
+    if (!host || !link || manager.isSerialOpen())
+        co_return;
+    // A port that did not open is told, with what to do where the reason is known.
+    if (MessageSink *sink = MessageSink::of(host))
+        sink->showMessage(openFailedText(textsFor(host), port, manager.serialService().lastOpenError()));
 }
