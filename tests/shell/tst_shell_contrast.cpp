@@ -3,6 +3,7 @@
 #include "shell/widgets/disconnected_view.h"
 #include "shell_fixture.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QToolButton>
 #include <QtTest>
 
@@ -102,7 +103,11 @@ private slots:
         ShellFixture f(themed(theme));
         ConnectionRow *row = f.home().disconnectedView()->connectionRow();
         row->setLinks(active, active, opacity, opacity);
-        QTest::qWait(ConnectionRow::fadeMs + 80);
+        for (QToolButton *button : {row->bleButton(), row->serialButton()}) {
+            auto *effect = qobject_cast<QGraphicsOpacityEffect *>(button->graphicsEffect());
+            QVERIFY(effect);
+            QTRY_COMPARE_WITH_TIMEOUT(effect->opacity(), opacity, 5000); // the fade has ended
+        }
 
         QWidget *card = row->parentWidget();
         const QImage image = card->grab().toImage();
