@@ -13,6 +13,7 @@ packages=(
   libbenchmark-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
   util-linux xvfb xauth
+  openssl
   fonts-dejavu-core
 )
 

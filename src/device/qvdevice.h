@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/device_types.h"
-#include "device/firmware_filter.h"
+#include "portal/firmware_filter.h"
 #include "device/firmware_image.h"
 #include "device/menu_status.h"
 #include "device/parameters/parameter.h"

@@ -2,6 +2,7 @@
 #include "settings/preferences/keychain_credential_store.h"
 
 #include "fake_platform.h"
+#include "private_keyring.h"
 
 #include <QTest>
 
@@ -16,12 +17,8 @@ class TestKeychainCredentialStore : public QObject
 private slots:
     void initTestCase()
     {
-        const QByteArray reason = qgetenv("TARVIK_NO_KEYRING");
-        if (!reason.isEmpty())
-            QSKIP(reason.constData());
-        // Never the user's own keyring.
-        if (qEnvironmentVariableIsEmpty("TARVIK_TEST_KEYRING"))
-            QSKIP("needs the private keyring of with_keyring.sh (run it through ctest)");
+        if (const auto why = privateKeyringMissing())
+            QSKIP(why->constData());
     }
 
     void writeReadOverwriteRemove()

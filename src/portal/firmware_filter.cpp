@@ -1,4 +1,4 @@
-#include "device/firmware_filter.h"
+#include "portal/firmware_filter.h"
 
 #include <QRegularExpression>
 #include <QStringList>

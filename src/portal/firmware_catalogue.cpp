@@ -1,0 +1,172 @@
+#include "portal/firmware_catalogue.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A JSON number with an integer value, or a decimal integer written as text.
+std::optional<int> readInteger(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) <= std::numeric_limits<int>::max())
+            return int(d);
+        return std::nullopt;
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const int n = value.toString().trimmed().toInt(&ok, 10);
+        if (ok)
+            return n;
+    }
+    return std::nullopt;
+}
+
+// Any value in its text form; none when absent or null.
+std::optional<QString> readText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Undefined:
+    case QJsonValue::Null:
+        return std::nullopt;
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        return QString::number(value.toDouble());
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> createdAt(const std::optional<QString> &created)
+{
+    if (!created)
+        return std::nullopt;
+    QDateTime at = QDateTime::fromString(*created, Qt::ISODateWithMs);
+    if (!at.isValid()) {
+        // "2024-03-01 10:00:00", as some services write it.
+        at = QDateTime::fromString(QString(*created).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODateWithMs);
+    }
+    if (!at.isValid()) {
+        const QDate day = QDate::fromString(*created, Qt::ISODate);
+        if (day.isValid())
+            at = day.startOfDay();
+    }
+    return at.isValid() ? std::optional<QDateTime>(at) : std::nullopt;
+}
+
+// Negative, 0 or positive as a belongs before, beside or after b.
+int compareEntries(const QVFirmware &a, const QVFirmware &b)
+{
+    const auto va = FirmwareCatalogue::versionParts(a.description);
+    const auto vb = FirmwareCatalogue::versionParts(b.description);
+    if (va && vb) {
+        for (int i = 0; i < 3; ++i) {
+            if ((*va)[i] != (*vb)[i])
+                return (*va)[i] > (*vb)[i] ? -1 : 1;
+        }
+        return 0;
+    }
+    if (va || vb)
+        return va ? -1 : 1;
+    const auto da = createdAt(a.created);
+    const auto db = createdAt(b.created);
+    if (da && db)
+        return *da == *db ? 0 : (*da > *db ? -1 : 1);
+    if (da || db)
+        return da ? -1 : 1;
+    return 0;
+}
+
+} // namespace
+
+QVFirmware QVFirmware::fromJson(const QJsonObject &json)
+{
+    QVFirmware entry;
+    entry.id = readInteger(json.value(QLatin1String("id"))).value_or(0);
+    entry.description = readText(json.value(QLatin1String("description")));
+    entry.status = readText(json.value(QLatin1String("status")));
+    entry.created = readText(json.value(QLatin1String("created")));
+    entry.features = readInteger(json.value(QLatin1String("features")));
+    return entry;
+}
+
+QList<QVFirmware> QVFirmware::listFromJson(const QJsonArray &dataList)
+{
+    QList<QVFirmware> entries;
+    for (const QJsonValue &value : dataList) {
+        if (value.isObject())
+            entries << fromJson(value.toObject());
+    }
+    return entries;
+}
+
+namespace FirmwareCatalogue {
+
+bool passesFilter(const QVFirmware &entry, int mask, int deviceFeatures)
+{
+    const int features = entry.features.value_or(0);
+    const bool deviceHasAll = (features & deviceFeatures) == features;
+    if (mask == 0)
+        return features == 0 || deviceHasAll;
+    return features == mask && deviceHasAll;
+}
+
+std::optional<std::array<int, 3>> versionParts(const std::optional<QString> &description)
+{
+    static const QRegularExpression pattern(QStringLiteral("v([0-9]+)\\.([0-9]+)\\.([0-9]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!description)
+        return std::nullopt;
+    const QRegularExpressionMatch match = pattern.match(*description);
+    if (!match.hasMatch())
+        return std::nullopt;
+    std::array<int, 3> parts{};
+    for (int i = 0; i < 3; ++i)
+        parts[i] = match.captured(i + 1).toInt(); // 0 when it overflows
+    return parts;
+}
+
+bool sortsBefore(const QVFirmware &a, const QVFirmware &b)
+{
+    return compareEntries(a, b) < 0;
+}
+
+QList<QVFirmware> filtered(const QList<QVFirmware> &entries, int mask, int deviceFeatures)
+{
+    QList<QVFirmware> list;
+    for (const QVFirmware &entry : entries) {
+        if (passesFilter(entry, mask, deviceFeatures))
+            list << entry;
+    }
+    std::stable_sort(list.begin(), list.end(), sortsBefore);
+    return list;
+}
+
+std::optional<QString> versionTitle(const FirmwareFilterStrategy &strategy, const std::optional<QString> &description)
+{
+    const QString title = strategy.formatVersionDisplay(description.value_or(QString()));
+    return title.isEmpty() ? std::nullopt : std::optional<QString>(title);
+}
+
+QString rowTitle(const FirmwareFilterStrategy &strategy, const QVFirmware &entry)
+{
+    if (const auto title = versionTitle(strategy, entry.description))
+        return *title;
+    if (entry.description)
+        return *entry.description;
+    return QStringLiteral("Update ") + QString::number(entry.id);
+}
+
+} // namespace FirmwareCatalogue

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "portal/firmware_filter.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// One entry of the portal's firmware catalogue.
+struct QVFirmware {
+    // The catalogue id (status "available") or the id of the downloadable
+    // data (status "done").
+    int id = 0;
+    std::optional<QString> description;
+    // "done": download with getFirmware(id); "available": commission first;
+    // anything else cannot be installed.
+    std::optional<QString> status;
+    std::optional<QString> created;
+    // none or 0: an image without special features.
+    std::optional<int> features;
+
+    // Members that are absent or do not parse take their empty value; the
+    // entry is always made.
+    static QVFirmware fromJson(const QJsonObject &json);
+    // The objects of a catalogue reply's dataList in their order; other
+    // elements are skipped.
+    static QList<QVFirmware> listFromJson(const QJsonArray &dataList);
+};
+
+// The rules by which the firmware list is narrowed, ordered and titled.
+namespace FirmwareCatalogue {
+
+// No ticked feature (mask 0): entries without features and those whose
+// features the device has. Otherwise: entries whose features are exactly the
+// ticked ones, all of which the device has.
+bool passesFilter(const QVFirmware &entry, int mask, int deviceFeatures);
+
+// [major, minor, patch] of the first "v<n>.<n>.<n>" (any case), or none.
+std::optional<std::array<int, 3>> versionParts(const std::optional<QString> &description);
+
+// Whether a belongs before b: higher version first; an entry with a version
+// before one without; between entries without, the later ISO creation date
+// first, a parsable date before none.
+bool sortsBefore(const QVFirmware &a, const QVFirmware &b);
+
+// The passing entries in sort order; entries that compare equal keep their
+// order.
+QList<QVFirmware> filtered(const QList<QVFirmware> &entries, int mask, int deviceFeatures);
+
+// The strategy's title of the description, none when empty.
+std::optional<QString> versionTitle(const FirmwareFilterStrategy &strategy, const std::optional<QString> &description);
+
+// The text of the entry's row: the version title, else the description, else
+// "Update <id>".
+QString rowTitle(const FirmwareFilterStrategy &strategy, const QVFirmware &entry);
+
+} // namespace FirmwareCatalogue
