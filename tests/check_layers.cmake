@@ -12,7 +12,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Lowest first.
-set(layers platform protocol settings link device ui/kit ui/pages shell)
+set(layers platform protocol settings link portal device ui/kit ui/pages shell)
 set(first_widget_layer ui/kit)
 
 foreach(var SOURCE_DIR QT_HEADERS)

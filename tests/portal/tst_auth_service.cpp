@@ -94,7 +94,7 @@ private slots:
             << kLogin << wrong << reply("getUserInformation", Reply::json({{"user", QJsonObject{}}})) << "en"
             << "Invalid credentials." << true;
         QTest::newRow("user info not JSON")
-            << kLogin << wrong << reply("getUserInformation", Reply{200, "oops", "text/plain"}) << "en"
+            << kLogin << wrong << reply("getUserInformation", Reply::plain(200, "oops", "text/plain")) << "en"
             << "Network error: illegal value" << false;
         for (const auto &[language, text] :
              {std::pair{"en", "Account is not active. Please check your email for activation instructions."},
@@ -104,13 +104,13 @@ private slots:
                                                       << QString::fromUtf8(text) << false;
         for (const auto &[language, text] : {std::pair{"en", "Login failed (204)."}, {"de", "Login fehlgeschlagen (204)."},
                                             {"", "Login failed (204)"}})
-            QTest::addRow("status 204 %s", language) << kLogin << kPassword << reply("authenticate", Reply{204, {}, {}})
+            QTest::addRow("status 204 %s", language) << kLogin << kPassword << reply("authenticate", Reply::plain(204, {}, {}))
                                                      << language << QString::fromUtf8(text) << false;
         for (const auto &[language, text] : {std::pair{"en", "Network error: HTTP status 500"},
                                             {"de", "Netzwerkfehler: HTTP status 500"}})
             QTest::addRow("server error %s", language) << kLogin << kPassword << reply("authenticate", Reply::json({}, 500))
                                                        << language << QString::fromUtf8(text) << false;
-        QTest::newRow("reply not JSON") << kLogin << kPassword << reply("authenticate", Reply{200, "<html>", "text/html"})
+        QTest::newRow("reply not JSON") << kLogin << kPassword << reply("authenticate", Reply::plain(200, "<html>", "text/html"))
                                         << "en" << "Network error: illegal value" << false;
         for (const auto &[language, text] :
              {std::pair{"en", "Server not reachable. Please check your internet connection."},
@@ -207,7 +207,7 @@ private slots:
         QTest::newRow("200 without result") << reply(Reply::json({})) << "Registration failed. Please try again.";
         QTest::newRow("result 1") << reply(Reply::json({{"result", 1}})) << "Registration failed. Please try again.";
         QTest::newRow("status 202") << reply(Reply::json({{"result", 0}}, 202)) << "Registration failed (202).";
-        QTest::newRow("not JSON") << reply(Reply{201, "created", "text/plain"}) << "Network error: illegal value";
+        QTest::newRow("not JSON") << reply(Reply::plain(201, "created", "text/plain")) << "Network error: illegal value";
     }
 
     void registration()

@@ -355,7 +355,7 @@ private slots:
             return initialised.done();
         }));
         QCOMPARE(initialised.value(), QString());
-        m_fixture.standIn.setReply("authenticate", Reply{.silent = true});
+        m_fixture.standIn.setReply("authenticate", Reply::silence());
         CoroResult<PortalReply> reply(network.authenticate("a", "b"));
         QVERIFY(spinUntil([&] { return !m_fixture.requestsNamed("authenticate").isEmpty(); }));
         manual.advance(FWNetwork::idleTimeoutMs - 1);

@@ -57,6 +57,22 @@ PortalStandIn::Reply PortalStandIn::Reply::json(const QJsonObject &object, int s
     return reply;
 }
 
+PortalStandIn::Reply PortalStandIn::Reply::plain(int status, const QByteArray &body, const QByteArray &contentType)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.contentType = contentType;
+    return reply;
+}
+
+PortalStandIn::Reply PortalStandIn::Reply::silence()
+{
+    Reply reply;
+    reply.silent = true;
+    return reply;
+}
+
 PortalStandIn::PortalStandIn(QObject *parent) : QObject(parent), m_server(new QSslServer(this))
 {
     connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &PortalStandIn::accept);
@@ -209,11 +225,11 @@ void PortalStandIn::send(QSslSocket *socket, const Reply &reply, bool keepAlive)
 PortalStandIn::Reply PortalStandIn::answer(const Request &request)
 {
     if (request.method != "POST")
-        return Reply{405, {}, "text/plain"};
+        return Reply::plain(405, {});
     if (const auto handler = m_handlers.value(request.name()))
         return handler(request);
     if (request.path != "/1.1/")
-        return Reply{404, "not found", "text/plain"};
+        return Reply::plain(404, "not found", "text/plain");
     return answerFromModel(request);
 }
 
@@ -315,8 +331,8 @@ PortalStandIn::Reply PortalStandIn::answerFromModel(const Request &request)
                 image = firmware.image;
         }
         if (image.isEmpty())
-            return Reply{404, "no such data", "text/plain"};
-        return Reply{200, image, "application/octet-stream"};
+            return Reply::plain(404, "no such data", "text/plain");
+        return Reply::plain(200, image, "application/octet-stream");
     }
     return Reply::json({{"result", false}, {"error", "unknown command"}}, 400);
 }

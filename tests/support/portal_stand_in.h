@@ -35,6 +35,8 @@ public:
         bool silent = false;
 
         static Reply json(const QJsonObject &object, int status = 200);
+        static Reply plain(int status, const QByteArray &body, const QByteArray &contentType = "text/plain");
+        static Reply silence();
     };
 
     struct Request {

@@ -6,7 +6,7 @@
 
 set(expected
   "device/page_hook.h: layer device includes ui/kit/panel.h of the higher layer ui/kit"
-  "gadgets/gadget.h: in no layer (platform protocol settings link device ui/kit ui/pages shell)"
+  "gadgets/gadget.h: in no layer (platform protocol settings link portal device ui/kit ui/pages shell)"
   "link/port.cpp: layer link includes the widget header <QtWidgets/QDialog>"
   "platform/clock.h: layer platform includes the widget header <QLabel>"
   "ui/kit/panel.h: layer ui/kit includes ui/pages/setup/wizard.h of the higher layer ui/pages"
