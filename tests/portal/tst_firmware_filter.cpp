@@ -1,22 +1,10 @@
 #include "portal/firmware_filter.h"
 
+#include "firmware_filter_kinds.h"
+
 #include <QtTest>
 
 #include <memory>
-
-using FilterFactory = std::unique_ptr<FirmwareFilterStrategy> (*)();
-Q_DECLARE_METATYPE(FilterFactory)
-
-namespace {
-std::unique_ptr<FirmwareFilterStrategy> standard()
-{
-    return std::make_unique<StandardFirmwareFilter>();
-}
-std::unique_ptr<FirmwareFilterStrategy> lirra()
-{
-    return std::make_unique<LirraFirmwareFilter>();
-}
-} // namespace
 
 class TestFirmwareFilter : public QObject
 {
@@ -37,15 +25,15 @@ void TestFirmwareFilter::decodeFeatures_data()
     QTest::addColumn<int>("features");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("standard none") << &standard << 0 << "";
-    QTest::newRow("standard all") << &standard << 0xF << "Tele, Gov, Rescue, Tailmotor";
-    QTest::newRow("standard ascending") << &standard << 0xA << "Gov, Tailmotor";
-    QTest::newRow("standard ignores others") << &standard << 0x40 << "";
-    QTest::newRow("standard negative word") << &standard << -1 << "Tele, Gov, Rescue, Tailmotor";
-    QTest::newRow("lirra none") << &lirra << 0 << "";
-    QTest::newRow("lirra all") << &lirra << 0x4C << "Rescue, Tailmotor, VorlinV4";
-    QTest::newRow("lirra ignores standard bits") << &lirra << 0x3 << "";
-    QTest::newRow("lirra special only") << &lirra << 0x41 << "VorlinV4";
+    QTest::newRow("standard none") << &standardFilter << 0 << "";
+    QTest::newRow("standard all") << &standardFilter << 0xF << "Tele, Gov, Rescue, Tailmotor";
+    QTest::newRow("standard ascending") << &standardFilter << 0xA << "Gov, Tailmotor";
+    QTest::newRow("standard ignores others") << &standardFilter << 0x40 << "";
+    QTest::newRow("standard negative word") << &standardFilter << -1 << "Tele, Gov, Rescue, Tailmotor";
+    QTest::newRow("lirra none") << &lirraFilter << 0 << "";
+    QTest::newRow("lirra all") << &lirraFilter << 0x4C << "Rescue, Tailmotor, VorlinV4";
+    QTest::newRow("lirra ignores standard bits") << &lirraFilter << 0x3 << "";
+    QTest::newRow("lirra special only") << &lirraFilter << 0x41 << "VorlinV4";
 }
 
 void TestFirmwareFilter::decodeFeatures()
@@ -62,12 +50,12 @@ void TestFirmwareFilter::formatVersionDisplay_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("standard version") << &standard << "Release v5.9.2 stable" << "V5.9.2";
-    QTest::newRow("standard upper case") << &standard << "V5.10.01 beta" << "V5.10.01";
-    QTest::newRow("standard first match") << &standard << "v5.8.0 after v5.9.0" << "V5.8.0";
-    QTest::newRow("standard two parts") << &standard << "v5.9 build" << "v5.9 build";
-    QTest::newRow("standard empty") << &standard << "" << "";
-    QTest::newRow("lirra unchanged") << &lirra << "Release v5.9.2" << "Release v5.9.2";
+    QTest::newRow("standard version") << &standardFilter << "Release v5.9.2 stable" << "V5.9.2";
+    QTest::newRow("standard upper case") << &standardFilter << "V5.10.01 beta" << "V5.10.01";
+    QTest::newRow("standard first match") << &standardFilter << "v5.8.0 after v5.9.0" << "V5.8.0";
+    QTest::newRow("standard two parts") << &standardFilter << "v5.9 build" << "v5.9 build";
+    QTest::newRow("standard empty") << &standardFilter << "" << "";
+    QTest::newRow("lirra unchanged") << &lirraFilter << "Release v5.9.2" << "Release v5.9.2";
 }
 
 void TestFirmwareFilter::formatVersionDisplay()
@@ -84,8 +72,8 @@ void TestFirmwareFilter::flags_data()
     QTest::addColumn<QList<int>>("screenOrder");
     QTest::addColumn<int>("foreignBit");
 
-    QTest::newRow("standard") << &standard << QList<int>{0x1, 0x2, 0x4, 0x8} << 0x40;
-    QTest::newRow("lirra") << &lirra << QList<int>{0x40, 0x4, 0x8} << 0x1;
+    QTest::newRow("standard") << &standardFilter << QList<int>{0x1, 0x2, 0x4, 0x8} << 0x40;
+    QTest::newRow("lirra") << &lirraFilter << QList<int>{0x40, 0x4, 0x8} << 0x1;
 }
 
 void TestFirmwareFilter::flags()

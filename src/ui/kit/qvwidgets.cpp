@@ -379,7 +379,8 @@ QVContainer::QVContainer(double width, QMargins padding, double borderWidth, QWi
     , m_column(new QVBoxLayout(this))
     , m_borderWidth(borderWidth)
 {
-    setFixedWidth(int(std::ceil(width)));
+    if (width > 0)
+        setFixedWidth(int(std::ceil(width)));
     const int border = int(std::ceil(borderWidth));
     m_column->setContentsMargins(padding + QMargins(border, border, border, border));
 }

@@ -141,6 +141,7 @@ class QVContainer : public QFrame
     Q_OBJECT
 
 public:
+    // A width of 0 or less lets the box take the width its layout gives it.
     QVContainer(double width, QMargins padding, double borderWidth, QWidget *parent = nullptr);
 
     void addWidget(QWidget *widget);
