@@ -45,9 +45,12 @@ private slots:
     void cleanupTestCase()
     {
         qInstallMessageHandler(nullptr);
-        // Nothing of this run wrote a password where it could be read.
-        for (const QString &message : std::as_const(g_messages))
-            QVERIFY2(!message.contains(kPassword), qPrintable(message));
+        // Nothing of this run wrote a password, a command or a session cookie
+        // where it could be read.
+        for (const QString &message : std::as_const(g_messages)) {
+            for (const QString &secret : {kPassword, QStringLiteral("jsonData"), QStringLiteral("session=")})
+                QVERIFY2(!message.contains(secret), qPrintable(message));
+        }
     }
 
     void init()
