@@ -1,7 +1,8 @@
 #include "settings/preferences/keychain_credential_store.h"
 
+#include "silent_secret_service.h"
+
 #include <QDBusConnection>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -12,22 +13,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kBusName = QStringLiteral("silent-secret-service");
-
-// A Secret Service that takes every call and never answers, like a keyring
-// whose unlock prompt nobody answers.
-class SilentService final : public QDBusVirtualObject
-{
-public:
-    QString introspect(const QString &) const override { return {}; }
-    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override
-    {
-        ++calls;
-        return true;
-    }
-    int calls = 0;
-};
-
 enum class Operation { read, write, remove };
 
 } // namespace
@@ -36,29 +21,11 @@ Q_DECLARE_METATYPE(Operation)
 
 // Runs on a private session bus (dbus-run-session) that holds the silent
 // service and no keyring.
-class TestKeychainSilentService : public QObject
+class TestKeychainSilentService : public SilentKeyringTest
 {
     Q_OBJECT
 
-    SilentService m_service;
-
 private slots:
-    void initTestCase()
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kBusName);
-        if (!bus.isConnected())
-            QSKIP("needs a private session bus (run it through ctest)");
-        QVERIFY(bus.registerVirtualObject(QStringLiteral("/"), &m_service, QDBusConnection::SubPath));
-        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
-    }
-
-    void cleanupTestCase()
-    {
-        // The bus fails the calls still waiting, so the abandoned jobs end and go.
-        QDBusConnection::disconnectFromBus(kBusName);
-        QTest::qWait(1000);
-    }
-
     void anUnansweredJobEndsUnavailable_data()
     {
         QTest::addColumn<Operation>("operation");
