@@ -103,3 +103,8 @@ QString AppLocalizationsDe::fw_update_fallback(const QString &detail) const
 {
     return QStringLiteral("Firmware-Update fehlgeschlagen: ") + detail;
 }
+
+QString AppLocalizationsDe::rudder_rate_above_limit(int heldHz, int limitHz) const
+{
+    return QStringLiteral("Das Gerät hat %1 Hz gespeichert, mehr als die %2 Hz, mit denen dieses Heckservo laufen darf. Wähle eine Frequenz, um das zu korrigieren.").arg(heldHz).arg(limitHz);
+}

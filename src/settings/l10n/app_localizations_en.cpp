@@ -103,3 +103,8 @@ QString AppLocalizationsEn::fw_update_fallback(const QString &detail) const
 {
     return QStringLiteral("Firmware update failed: ") + detail;
 }
+
+QString AppLocalizationsEn::rudder_rate_above_limit(int heldHz, int limitHz) const
+{
+    return QStringLiteral("The device holds %1 Hz, above the %2 Hz this rudder servo may run at. Choose a rate to correct it.").arg(heldHz).arg(limitHz);
+}

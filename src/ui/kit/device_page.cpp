@@ -325,18 +325,24 @@ QVSlider *DevicePage::parameterSlider(PageParameter *parameter, PageText label, 
 {
     auto *slider = new QVSlider;
     slider->setTextColor(options.textColor);
-    const auto show = [slider, parameter, format = options.format](int value) {
+    const int sign = options.negated ? -1 : 1;
+    const auto show = [slider, parameter, sign, format = options.format](int value) {
         const int span = parameter->max() - parameter->min();
-        slider->setRange(parameter->min(), parameter->max());
+        slider->setRange(sign > 0 ? parameter->min() : -parameter->max(), sign > 0 ? parameter->max() : -parameter->min());
         slider->setDivisions(span >= 1 ? std::optional<int>(span) : std::nullopt);
-        slider->setValue(value);
+        slider->setValue(sign * value);
         slider->setValueText(format(value));
     };
     show(parameter->shown());
     connect(parameter, &PageParameter::shownChanged, slider, show);
     connect(parameter, &PageParameter::limitsChanged, slider, [show, parameter] { show(parameter->shown()); });
-    connect(slider, &QVSlider::changed, parameter, &PageParameter::preview);
-    connect(slider, &QVSlider::changeEnd, parameter, &PageParameter::save);
+    // The slider's value as the parameter's, within the page's bounds.
+    const auto edit = [sign, limit = options.limit](double position) {
+        const int value = sign * roundParameterValue(position);
+        return limit ? limit(value) : value;
+    };
+    connect(slider, &QVSlider::changed, parameter, [parameter, edit](double v) { parameter->preview(edit(v)); });
+    connect(slider, &QVSlider::changeEnd, parameter, [parameter, edit](double v) { parameter->save(edit(v)); });
     connect(slider, &QVSlider::resetRequested, parameter, &PageParameter::reset);
     const QPointer<QVSlider> alive(slider);
     onRetranslate([alive, label = std::move(label), reset = options.resetButton](const AppLocalizations &t) {

@@ -74,9 +74,16 @@ private:
 
 // How a parameter slider shows its value.
 struct SliderOptions {
+    // Formats the parameter's value.
     std::function<QString(int)> format = [](int v) { return QString::number(v); };
     bool resetButton = true;
     std::optional<QColor> textColor;
+    // The slider shows and edits minus the parameter's value (a value the
+    // device stores negated).
+    bool negated = false;
+    // Holds every edit (a parameter value) within bounds the page sets; what
+    // it gives back is shown and written.
+    std::function<int(int)> limit;
 };
 
 // Draws its widget in grey (each of red, green and blue the mean of the

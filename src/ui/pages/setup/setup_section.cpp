@@ -1,8 +1,23 @@
 #include "ui/pages/page_registry.h"
 #include "ui/pages/sections.h"
+#include "ui/pages/setup/setup_a_orientation_page.h"
+#include "ui/pages/setup/setup_e_rudder_page.h"
+#include "ui/pages/setup/setup_f_motor_page.h"
+#include "ui/pages/setup/setup_f_rudder_page.h"
+#include "ui/pages/setup/setup_servo_pages.h"
+#include "ui/pages/setup/setup_welcome_page.h"
 
 // The pages of the setup wizard, one line each:
 //   registry.add<SetupWelcomePage>(PageKey::setupWelcome);
-void registerSetupPages([[maybe_unused]] PageRegistry &registry)
+void registerSetupPages(PageRegistry &registry)
 {
+    registry.add<SetupWelcomePage>(PageKey::setupWelcome);
+    registry.add<SetupAOrientationPage>(PageKey::setupOrientation);
+    registry.add<SetupAOrientationSmallPage>(PageKey::setupOrientationSmall);
+    registry.add<SetupBSwashplatePage>(PageKey::setupSwashplate);
+    registry.add<SetupCRudderCenterPage>(PageKey::setupRudderCenter);
+    registry.add<SetupDRudderPage>(PageKey::setupRudder);
+    registry.add<SetupERudderPage>(PageKey::setupRudderThrow);
+    registry.add<SetupFRudderPage>(PageKey::setupRudderDirection);
+    registry.add<SetupFMotorPage>(PageKey::setupTailMotor);
 }

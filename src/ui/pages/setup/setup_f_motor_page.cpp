@@ -1,0 +1,162 @@
+#include "ui/pages/setup/setup_f_motor_page.h"
+
+#include "settings/l10n/app_localizations.h"
+#include "settings/theme_colors.h"
+#include "ui/kit/framed_picture.h"
+#include "ui/pages/setup/rudder_check.h"
+#include "ui/pages/setup/warning_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace setup;
+
+namespace {
+
+std::function<QString(int)> microseconds(int base, bool inverted = false)
+{
+    return [base, inverted](int value) {
+        return QString::number(tailMotorMicroseconds(base, value, inverted)) + QStringLiteral(" µs");
+    };
+}
+
+QString rotorAsset(int direction)
+{
+    return direction == 1 ? QStringLiteral("vnplus/param/rotordir_normal.png")
+                          : QStringLiteral("vnplus/param/rotordir_reversed.png");
+}
+
+} // namespace
+
+SetupFMotorPage::SetupFMotorPage(QvDevice *device, QWidget *parent)
+    : SetupPage(device, parent, MenuPoint::POINT_F)
+    , m_stopParameter(bind(Param::tailMotorStop))
+    , m_idleParameter(bind(Param::rudderThrowLeft))
+    , m_fullParameter(bind(Param::rudderThrowRight))
+    , m_hoverParameter(bind(Param::rudderTrim))
+    , m_warningBar(new WarningBar(scheduler(), this))
+{
+    QLabel *intro = textLabel([](const AppLocalizations &t) { return t.tailMotorIntro(); });
+    intro->setAlignment(Qt::AlignJustify);
+    column()->addWidget(intro);
+    m_check = addRudderCheck();
+
+    SliderOptions stop;
+    stop.format = microseconds(kStopBaseUs);
+    m_stop = parameterSlider(m_stopParameter, [](const AppLocalizations &t) { return t.motorStop(); }, stop);
+    addBox()->addWidget(m_stop);
+
+    // The idle is stored negated: the slider shows and edits its negation.
+    SliderOptions idle;
+    idle.format = microseconds(kIdleBaseUs, true);
+    idle.resetButton = false;
+    idle.negated = true;
+    idle.limit = [this](int idleParameter) {
+        return -boundTailMotorEdit(TailMotorPosition::idle, -idleParameter, positions());
+    };
+    m_idle = parameterSlider(m_idleParameter, [](const AppLocalizations &t) { return t.motorIdle(); }, idle);
+    SliderOptions full;
+    full.format = microseconds(kFullThrottleBaseUs);
+    full.resetButton = false;
+    full.limit = [this](int value) { return boundTailMotorEdit(TailMotorPosition::fullThrottle, value, positions()); };
+    m_full = parameterSlider(m_fullParameter, [](const AppLocalizations &t) { return t.motorFullThrottle(); }, full);
+    m_travelReset = addTravelBox(m_idle, m_idleParameter, m_full, m_fullParameter);
+
+    SliderOptions hover;
+    hover.format = microseconds(kHoverBaseUs);
+    hover.limit = [this](int value) { return boundTailMotorEdit(TailMotorPosition::hover, value, positions()); };
+    m_hover = parameterSlider(m_hoverParameter, [](const AppLocalizations &t) { return t.hoverThrottle(); }, hover);
+    addBox()->addWidget(m_hover);
+
+    // Rotor direction: the toggle and its picture side by side, scrolling sideways when narrow.
+    QVContainer *rotorBox = addBox();
+    QLabel *rotorCaption = textLabel([](const AppLocalizations &t) { return t.rotorDirection(); });
+    QFont bold = rotorCaption->font();
+    bold.setBold(true);
+    rotorCaption->setFont(bold);
+    rotorBox->addWidget(rotorCaption);
+    PageParameter *rotor = bind(Param::rotorDirection);
+    m_rotor = parameterToggle(rotor, [](const AppLocalizations &t) { return t.rotorCounterClockwise(); },
+                              [](const AppLocalizations &t) { return t.rotorClockwise(); });
+    m_rotorPicture = new FramedPicture(rotorAsset(rotor->shown()), QSize(100, 0),
+                                       {ThemeColors::grey, 1.5, 12, {}, std::nullopt});
+    auto *rotorRow = new QWidget;
+    auto *rotorLayout = new QHBoxLayout(rotorRow);
+    rotorLayout->setContentsMargins(0, 0, 0, 0);
+    rotorLayout->setSpacing(16);
+    rotorLayout->addWidget(m_rotor);
+    rotorLayout->addWidget(m_rotorPicture);
+    rotorLayout->addStretch();
+    auto *sideways = new QScrollArea;
+    sideways->setFrameShape(QFrame::NoFrame);
+    sideways->setWidget(rotorRow);
+    sideways->setWidgetResizable(true);
+    sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideways->setMinimumHeight(rotorRow->sizeHint().height());
+    rotorBox->addWidget(sideways);
+    connect(rotor, &PageParameter::shownChanged, m_rotorPicture,
+            [this](int direction) { m_rotorPicture->setAsset(rotorAsset(direction)); });
+    onRetranslate([this](const AppLocalizations &t) {
+        m_rotorPicture->setAccessibleName(t.rotorDirection());
+        // A language change words the warning on screen anew.
+        m_lastWarning.clear();
+        scheduleWarnings();
+    });
+
+    for (PageParameter *p : {m_stopParameter, m_idleParameter, m_fullParameter, m_hoverParameter})
+        connect(p, &PageParameter::shownChanged, this, &SetupFMotorPage::scheduleWarnings);
+    setHelp([](const AppLocalizations &t) { return t.tailMotorHelp(); }, QStringLiteral("Setupmenu_E_TM"));
+}
+
+QString SetupFMotorPage::title(const AppLocalizations &texts)
+{
+    return texts.tailMotorTitle();
+}
+
+TailMotorPositions SetupFMotorPage::positions() const
+{
+    return {m_stopParameter->shown(), m_idleParameter->shown(), m_fullParameter->shown(), m_hoverParameter->shown()};
+}
+
+QString SetupFMotorPage::warning() const
+{
+    return m_warningBar->text();
+}
+
+void SetupFMotorPage::onLiveData(const MenuStatus &status)
+{
+    m_check->setRudder(status.value1);
+}
+
+void SetupFMotorPage::scheduleWarnings()
+{
+    // After the current round of changes, once: a drag or a reset moves
+    // several values, the warning follows where they end.
+    if (m_warningScheduled)
+        return;
+    m_warningScheduled = true;
+    scheduler().callLater(0, this, [this] {
+        m_warningScheduled = false;
+        showWarnings();
+    });
+}
+
+void SetupFMotorPage::showWarnings()
+{
+    QStringList lines;
+    for (TailMotorWarning w : tailMotorWarnings(positions()))
+        lines.append(w == TailMotorWarning::idleStopSides ? texts().tailMotorIdleStopSides()
+                                                           : texts().tailMotorThrottleIdleSameSide());
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (text.isEmpty()) {
+        m_lastWarning.clear();
+        m_warningBar->dismiss();
+        return;
+    }
+    if (text == m_lastWarning)
+        return;
+    m_lastWarning = text;
+    m_warningBar->showText(text);
+}
