@@ -260,7 +260,7 @@ QCoro::Task<bool> QvDevice::sysLoadSwashData()
 
 QCoro::Task<bool> QvDevice::sysLoadStyleData(int bank)
 {
-    return reloadRecords(this, {parameterId(Param::styleFirst, bank)}, 9);
+    return reloadRecords(this, {parameterId(Param::stickPitchMin, bank)}, 9);
 }
 
 // --- Menu and stick control ------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "device/parameters/banks.h"
 #include "device/qvdevice.h"
 #include "ui/kit/help_panel.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/side_panel.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -170,6 +172,7 @@ DevicePage::DevicePage(QvDevice *device, QWidget *parent)
     , m_device(device)
     , m_scroll(new QScrollArea(this))
     , m_title(new QLabel)
+    , m_titleRow(new QHBoxLayout)
     , m_column(new QVBoxLayout)
 {
     auto *content = new QWidget;
@@ -182,10 +185,9 @@ DevicePage::DevicePage(QvDevice *device, QWidget *parent)
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     m_title->setWordWrap(true);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(m_title, 1);
-    titleRow->addSpacing(20);
-    outer->addLayout(titleRow);
+    m_titleRow->addWidget(m_title, 1);
+    m_titleRow->addSpacing(20);
+    outer->addLayout(m_titleRow);
 
     m_column->setAlignment(Qt::AlignTop | Qt::AlignLeading);
     m_column->setSpacing(12);
@@ -228,19 +230,21 @@ QVContainer *DevicePage::addBox(double width)
     return box;
 }
 
-void DevicePage::addBankBlocks(const std::function<void(QVContainer *box, int bank)> &fill)
+void DevicePage::addBankBlocks(const std::function<void(QVContainer *box, int bank)> &fill, double width)
 {
     for (int bank = 0; bank < Banks::count; ++bank) {
         auto *block = new QWidget;
         auto *layout = new QVBoxLayout(block);
         layout->setContentsMargins(0, 0, 0, 12);
         layout->addWidget(new QVBankLabel(bankTitle(bank)));
-        auto *box = new QVContainer(kBoxWidth, QMargins(12, 12, 12, 12), 1.5);
+        auto *box = new QVContainer(width, QMargins(12, 12, 12, 12), 1.5);
         layout->addWidget(box, 0, Qt::AlignHCenter);
         fill(box, bank);
         m_column->addWidget(block);
         m_bankBlocks.append(block);
     }
+    if (Parameter *selection = m_device ? m_device->parameter(Param::bankSelection) : nullptr)
+        connect(selection, &Parameter::valueChanged, this, [this] { showBankBlocks(); });
     showBankBlocks();
 }
 
@@ -430,6 +434,21 @@ QWidget *DevicePage::parameterFlags(PageParameter *parameter, const ParameterDef
         }
     });
     return set;
+}
+
+void DevicePage::setBackAction(std::function<void()> back)
+{
+    auto *arrow = new QToolButton;
+    arrow->setObjectName(QStringLiteral("backArrow"));
+    arrow->setAutoRaise(true);
+    arrow->setIcon(shellIcon(QStringLiteral("arrow_back"), palette().color(QPalette::WindowText)));
+    arrow->setIconSize(QSize(24, 24));
+    connect(arrow, &QToolButton::clicked, this, [back = std::move(back)] { back(); });
+    onRetranslate([arrow](const AppLocalizations &t) {
+        arrow->setToolTip(t.back());
+        arrow->setAccessibleName(t.back());
+    });
+    m_titleRow->insertWidget(0, arrow);
 }
 
 QLabel *DevicePage::textLabel(PageText text)

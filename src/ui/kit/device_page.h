@@ -17,6 +17,7 @@
 class AppLocalizations;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -165,11 +166,12 @@ protected:
     // A framed box (kBoxWidth wide, padding 12) appended to the column.
     QVContainer *addBox(double width = kBoxWidth);
 
-    // The three bank blocks (label, box, gap) of per-bank parameters, of
-    // which bankCount() show; the count is read again whenever the page is
-    // shown, so a change made on another page shows here. fill(box, bank)
-    // adds the controls of one block.
-    void addBankBlocks(const std::function<void(QVContainer *box, int bank)> &fill);
+    // The three bank blocks (label, box of the given width, gap) of per-bank
+    // parameters, of which bankCount() show; the count follows the
+    // bank-selection word as it changes (a write on another page, a reload)
+    // and is read again whenever the page is shown. fill(box, bank) adds the
+    // controls of one block.
+    void addBankBlocks(const std::function<void(QVContainer *box, int bank)> &fill, double width = kBoxWidth);
     // How many bank blocks are on screen.
     int visibleBankBlocks() const;
 
@@ -187,8 +189,13 @@ protected:
     QComboBox *parameterChoice(PageParameter *parameter, const ParameterDef &def);
     // One check box per option bit; the other bits are kept as they are.
     QWidget *parameterFlags(PageParameter *parameter, const ParameterDef &def);
+    // The control under its bold caption; the control alone without one.
+    QWidget *captioned(QWidget *control, ParameterText label);
     // A text that follows the language.
     QLabel *textLabel(PageText text);
+    // A back arrow before the title, for a page shown on its own over the
+    // window rather than in the section pager.
+    void setBackAction(std::function<void()> back);
     // A live view in its box, appended to the column; greyed until setNoData(false).
     LiveViewBox *addLiveView(QWidget *view, double width = kBoxWidth);
 
@@ -230,8 +237,6 @@ protected:
 
 private:
     PageParameter *bindId(int id);
-    // The control under its bold caption; the control alone without one.
-    QWidget *captioned(QWidget *control, ParameterText label);
     void applyTexts();
     void followLanguage();
     void showBankBlocks();
@@ -239,6 +244,7 @@ private:
     QPointer<QvDevice> m_device;
     QScrollArea *m_scroll;
     QLabel *m_title;
+    QHBoxLayout *m_titleRow;
     QVBoxLayout *m_column;
     QList<std::function<void(const AppLocalizations &)>> m_texts;
     QList<QWidget *> m_bankBlocks;

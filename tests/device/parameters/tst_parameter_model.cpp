@@ -118,7 +118,7 @@ private slots:
         QTest::newRow("ratio, lowest") << Param::gearRatio << 0 << 3002 << 100 << QStringLiteral("1.00 : 1");
         QTest::newRow("choice") << Param::governorType << 0 << 3000 << 2 << QStringLiteral("Nitro heli");
         QTest::newRow("choice without an option") << Param::governorType << 0 << 3000 << 4 << QStringLiteral("4");
-        QTest::newRow("style of bank 2") << Param::styleFirst << 1 << 11800 << 0 << QStringLiteral("0");
+        QTest::newRow("style of bank 2") << Param::stickPitchMin << 1 << 11800 << 0 << QStringLiteral("0");
     }
     void definitions()
     {
@@ -139,7 +139,7 @@ private slots:
         FakeQvDevice rig;
         rig.addParameter(11800, 0, 0, 0, 0);
         rig.link.params[11800] = {0, 5, 0, 3};
-        Parameter *style = rig.device->parameter(Param::styleFirst, 1);
+        Parameter *style = rig.device->parameter(Param::stickPitchMin, 1);
         QVERIFY(style);
         QSignalSpy values(style, &Parameter::valueChanged);
         CoroResult<bool> reload(rig.device->sysLoadStyleData(1));
