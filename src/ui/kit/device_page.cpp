@@ -189,7 +189,9 @@ DevicePage::DevicePage(QvDevice *device, QWidget *parent)
     m_titleRow->addSpacing(20);
     outer->addLayout(m_titleRow);
 
-    m_column->setAlignment(Qt::AlignTop | Qt::AlignLeading);
+    // The column spans the page's width, so boxes centre on the page whatever
+    // the width of the widest item.
+    m_column->setAlignment(Qt::AlignTop);
     m_column->setSpacing(12);
     outer->addLayout(m_column);
     outer->addStretch();
