@@ -33,6 +33,7 @@ ServoSignalPage::ServoSignalPage(QvDevice *device, QWidget *parent, const Signal
         m_presetButton->setText(t.presetButton());
         m_presetButton->setAccessibleName(t.presetButton());
         m_scope->setAccessibleName(name(t));
+        m_scope->editor()->setAccessibleName(name(t));
     });
 
     if (m_pulseMode) {

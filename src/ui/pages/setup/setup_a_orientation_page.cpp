@@ -58,6 +58,8 @@ SetupAOrientationPage::SetupAOrientationPage(QvDevice *device, QWidget *parent, 
     column()->addSpacing(20);
     QLabel *intro = textLabel([](const AppLocalizations &t) { return t.orientationIntro(); });
     intro->setAlignment(Qt::AlignHCenter);
+    // As wide as the other steps' boxes, so that what is centred stands in the middle.
+    intro->setMinimumWidth(kBoxWidth);
     column()->addWidget(intro);
     column()->addSpacing(40);
     column()->addWidget(m_picture, 0, Qt::AlignHCenter);

@@ -1,0 +1,149 @@
+#include "settings/l10n/app_localizations.h"
+#include "settings/l10n/localization.h"
+#include "settings/theme.h"
+#include "device/menu_status.h"
+#include "ui/kit/help_panel.h"
+#include "ui/pages/page_registry.h"
+#include "ui/pages/setup/setup_a_orientation_page.h"
+#include "ui/pages/setup/setup_page.h"
+
+#include "menu_page_rig.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// Every setup page in the order of the Basic setup lists, by name for the files.
+const std::pair<PageKey, const char *> kPages[] = {
+    {PageKey::setupWelcome, "welcome"},
+    {PageKey::setupOrientation, "a_orientation"},
+    {PageKey::setupOrientationSmall, "a_orientation_small"},
+    {PageKey::setupSwashplate, "b_swashplate_rate"},
+    {PageKey::setupRudderCenter, "c_rudder_pulse"},
+    {PageKey::setupRudder, "d_rudder_rate"},
+    {PageKey::setupRudderThrow, "e_rudder_throws"},
+    {PageKey::setupRudderDirection, "f_rudder_direction"},
+    {PageKey::setupTailMotor, "f_tail_motor"},
+};
+
+} // namespace
+
+// Renders every setup page in both themes and both languages, the live pages
+// with and without live data, to PNG files (TARVIK_TEST_OUTPUT_DIR/pages),
+// and checks that every control on them has a name.
+class TstSetupGallery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QString base = qEnvironmentVariableIsSet("TARVIK_TEST_OUTPUT_DIR")
+            ? qEnvironmentVariable("TARVIK_TEST_OUTPUT_DIR")
+            : QCoreApplication::applicationDirPath();
+        m_dir = QDir(base);
+        QVERIFY(m_dir.mkpath(QStringLiteral("pages")));
+        QVERIFY(m_dir.cd(QStringLiteral("pages")));
+    }
+
+    void gallery_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("language");
+        for (bool dark : {false, true}) {
+            for (const char *language : {"en", "de"})
+                QTest::addRow("%s %s", dark ? "dark" : "light", language) << dark << QString::fromLatin1(language);
+        }
+    }
+
+    void gallery()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, language);
+        const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
+        qApp->setPalette(theme.palette());
+        qApp->setStyleSheet(theme.styleSheet());
+
+        MenuPageRig rig;
+        // A tail motor set up with a warning to show.
+        rig.setRecord(1208, -1220, 1220, 0, 400);
+        rig.setRecord(1205, -1220, 1220, 800, 300);
+        const QString prefix = QStringLiteral("setup_%1_%2_").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), language);
+
+        for (const auto &[key, name] : kPages) {
+            for (bool live : {false, true}) {
+                MenuPageHost host(language);
+                auto *layout = new QVBoxLayout(&host);
+                layout->setContentsMargins(0, 0, 0, 0);
+                auto *page = static_cast<SetupPage *>(PageRegistry::standard().find(key)->build(rig.device.get(), &host));
+                layout->addWidget(page);
+                host.resize(520, 900);
+                host.show();
+                page->onPageEnter();
+                const bool livePage = page->noData();
+                if (live && !livePage)
+                    continue;
+                if (live)
+                    rig.device->deliverMenuStatus(MenuStatus::decode(QByteArray::fromHex("21020500FCE00000")));
+                rig.scheduler.advance(300);  // the views turn, the warning comes
+                // Tall enough for the whole page, so nothing is cut.
+                const int content = page->findChild<QScrollArea *>()->widget()->sizeHint().height();
+                host.resize(520, std::max(600, content + 20));
+                QCoreApplication::processEvents();
+                checkNames(host, name);
+                save(host, prefix + QLatin1String(name) + (live ? QStringLiteral("_live") : QString()));
+                page->onPageExit();
+            }
+        }
+        {
+            MenuPageHost host(language);
+            auto *page = new SetupAOrientationSmallPage(rig.device.get(), &host);
+            page->openPicker();
+            page->picker()->setAttribute(Qt::WA_DeleteOnClose, false);
+            save(*page->picker(), prefix + QStringLiteral("a_orientation_small_picker"));
+        }
+        qApp->setStyleSheet(QString());
+    }
+
+private:
+    void checkNames(QWidget &host, const char *page)
+    {
+        for (QWidget *w : host.findChildren<QWidget *>()) {
+            const bool interactive = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSlider *>(w);
+            if (!interactive || !w->isVisibleTo(&host))
+                continue;
+            const auto *b = qobject_cast<QAbstractButton *>(w);
+            const bool named = !w->accessibleName().isEmpty() || (b && !b->text().isEmpty())
+                || (w->parentWidget() && !w->parentWidget()->accessibleName().isEmpty());
+            QVERIFY2(named, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(page), QLatin1String(w->metaObject()->className()))));
+        }
+    }
+
+    void save(QWidget &widget, const QString &name)
+    {
+        widget.setAttribute(Qt::WA_StyledBackground);
+        widget.setAutoFillBackground(true);
+        widget.show();
+        QCoreApplication::processEvents();
+        // Twice the pixels, as on a high-density screen.
+        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(widget.palette().color(QPalette::Window));
+        widget.render(&image);
+        const QString file = m_dir.filePath(name + QStringLiteral(".png"));
+        QVERIFY2(image.save(file), qPrintable(file));
+    }
+
+    QDir m_dir;
+};
+
+QTEST_MAIN(TstSetupGallery)
+#include "tst_setup_gallery.moc"

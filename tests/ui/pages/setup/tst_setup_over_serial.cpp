@@ -1,0 +1,132 @@
+// The rudder step end to end: the page on the device of a real connect,
+// through the real link manager and the real libserialport, against the
+// simulated controller on a pseudo-terminal, on the real clock. The pilot's
+// stick is the simulator's.
+
+#include "settings/l10n/app_localizations.h"
+#include "settings/l10n/localization.h"
+#include "settings/theme_colors.h"
+#include "device/qvdevice_manager.h"
+#include "ui/kit/views/qvheli.h"
+#include "ui/pages/setup/rudder_check.h"
+#include "ui/pages/setup/setup_f_rudder_page.h"
+#include "ui/pages/setup/stick_readout.h"
+#include "sim/serial_device_rig.h"
+#include "menu_page_rig.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace sim;
+
+class TstSetupOverSerial : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SerialDeviceRig> m_rig;
+    std::unique_ptr<MenuPageHost> m_host;
+
+    SerialDeviceRig &rig() { return *m_rig; }
+
+    SetupFRudderPage *enterStepF()
+    {
+        auto *page = new SetupFRudderPage(rig().device(), m_host.get());
+        m_host->layout()->addWidget(page);
+        m_host->show();
+        page->onPageEnter();
+        return page;
+    }
+    void moveRudder(int rudder)
+    {
+        rig().withController([rudder](SimulatedController &c) { c.setSticks({.rudder = rudder}); });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVDeviceManager::setDemoMode(false);
+        m_rig = std::make_unique<SerialDeviceRig>();
+        if (!rig().open()) {
+            if (!PtyHarness::skipReason().isEmpty())
+                QSKIP(qPrintable(rig().error()));
+            QFAIL(qPrintable(rig().error()));
+        }
+        QCOMPARE(rig().connectToReady(), ConnectOutcome::Ready);
+        m_host = std::make_unique<MenuPageHost>();
+        new QVBoxLayout(m_host.get());
+    }
+
+    void cleanup()
+    {
+        m_host.reset();
+        m_rig.reset();
+    }
+
+    void theRudderStickTurnsTheView()
+    {
+        SetupFRudderPage *page = enterStepF();
+        RudderCheck *check = page->check();
+        QVERIFY(page->noData());
+
+        // The device opens step F, and its status brings the live box to life.
+        QVERIFY(rig().runUntil([&] {
+            return rig().withController([](const SimulatedController &c) { return c.menuType() == 2 && c.menuPoint() == 5; });
+        }, 2000));
+        QVERIFY(rig().runUntil([&] { return !page->noData(); }, 2000));
+        QVERIFY(!check->box()->overlay()->isVisible());
+        QCOMPARE(check->readout()->text(), QStringLiteral("—"));
+        const double still = check->view()->angle();
+        rig().runFor(100);
+        QCOMPARE(check->view()->angle(), still);
+
+        // Half left: the readout says so in red, and the view turns.
+        moveRudder(-800);
+        QVERIFY(rig().runUntil([&] { return check->readout()->text() == QStringLiteral("50%"); }, 2000));
+        QCOMPARE(check->readout()->textColor(), QColor(ThemeColors::red));
+        QVERIFY(rig().runUntil([&] { return check->view()->angle() != still; }, 2000));
+
+        // Full right, reported beyond full: clamped.
+        moveRudder(2000);
+        QVERIFY(rig().runUntil([&] { return check->rudder() == 1600; }, 2000));
+        QCOMPARE(check->readout()->text(), QStringLiteral("100%  "));
+
+        // Another step of the device greys the view; the readout keeps its value.
+        rig().withController([](SimulatedController &c) { c.setLiveData(QByteArray::fromHex("020600010000")); });
+        QVERIFY(rig().runUntil([&] { return page->noData(); }, 2000));
+        QCOMPARE(check->rudder(), 1600);
+
+        // Left, no status reaches the page any more.
+        page->onPageExit();
+        QVERIFY(!rig().device()->hasMenuStatusCallback());
+    }
+
+    // The device refuses the direction: the toggle returns to the device's
+    // value and the pilot is told.
+    void aRefusedWriteReturnsTheControl()
+    {
+        rig().withController([](SimulatedController &c) { c.refusedWrites.insert(1313); });
+        const int held = rig().device()->parameter(1313)->value();
+        SetupFRudderPage *page = enterStepF();
+        RadioButtonBox *toggle = page->direction();
+        QCOMPARE(toggle->value(), held);
+        QPushButton *other = held == 1 ? toggle->negativeSegment() : toggle->positiveSegment();
+        QTest::mouseClick(other, Qt::LeftButton);
+        QVERIFY(rig().runUntil([&] { return !m_host->messages.isEmpty(); }, 2000));
+        QCOMPARE(m_host->messages, QStringList{QStringLiteral("Error saving parameter 1313")});
+        QCOMPARE(toggle->value(), held);
+        QCOMPARE(rig().device()->parameter(1313)->value(), held);
+        QCOMPARE(rig().withController([](const SimulatedController &c) { return c.params().value(1313).value; }), held);
+
+        // Accepted once the device takes it again.
+        rig().withController([](SimulatedController &c) { c.refusedWrites.clear(); });
+        QTest::mouseClick(other, Qt::LeftButton);
+        const int wanted = held == 1 ? -1 : 1;
+        QVERIFY(rig().runUntil([&] { return rig().device()->parameter(1313)->value() == wanted; }, 2000));
+        QCOMPARE(toggle->value(), wanted);
+        QCOMPARE(rig().withController([](const SimulatedController &c) { return c.params().value(1313).value; }), wanted);
+    }
+};
+
+QTEST_MAIN(TstSetupOverSerial)
+#include "tst_setup_over_serial.moc"
