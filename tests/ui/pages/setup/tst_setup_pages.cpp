@@ -3,6 +3,9 @@
 #include "settings/theme_colors.h"
 #include "device/menu_status.h"
 #include "device/qvdevice_manager.h"
+#include "device/models/lirra.h"
+#include "device/models/vnplus.h"
+#include "ui/pages/page_registry.h"
 #include "ui/kit/framed_picture.h"
 #include "ui/kit/grid_picker_dialog.h"
 #include "ui/kit/help_panel.h"
@@ -167,6 +170,54 @@ private slots:
         QVERIFY(link);
         link->click();
         QCOMPARE(r.host.manualPages, QStringList{manualPage});
+    }
+
+    // The drawer's Basic setup lists the pages that exist, in the order of
+    // the standard list or, with a tail motor, of the tail-motor list.
+    void basicSetupSection_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<int>("appType");
+        QTest::addColumn<QStringList>("titles");
+        const QString a = QStringLiteral("Installation orientation");
+        const QStringList standard{QStringLiteral("Welcome"), a, QStringLiteral("Swashplate update rate"),
+                                   QStringLiteral("Rudder pulse width"), QStringLiteral("Rudder update rate"),
+                                   QStringLiteral("Rudder servo setup"), QStringLiteral("Rudder control setup")};
+        const QStringList tailMotor{QStringLiteral("Welcome"), a, QStringLiteral("Swashplate update rate"),
+                                    QStringLiteral("Rudder update rate"), QStringLiteral("Tail motor setup")};
+        QTest::newRow("VnPlus, demo features") << false << 7 << standard;
+        QTest::newRow("VnPlus with a tail motor") << false << 0x9 << tailMotor;
+        QTest::newRow("Lirra with a tail motor") << true << 0x8 << tailMotor;
+    }
+    void basicSetupSection()
+    {
+        QFETCH(bool, small);
+        QFETCH(int, appType);
+        QFETCH(QStringList, titles);
+        ManualScheduler scheduler;
+        std::unique_ptr<QvDevice> device;
+        if (small)
+            device = std::make_unique<Lirra>(QVVersion{5, 5, 0}, QStringLiteral("2.0"), QString(), 0x1234, nullptr, &scheduler);
+        else
+            device = std::make_unique<VnPlus>(QVVersion{5, 5, 0}, QStringLiteral("2.0"), QString(), 0x1234, nullptr, &scheduler);
+        device->setAppType(AppType(appType));
+        const auto en = appLocalizationsForLanguage(QStringLiteral("en"));
+        const QList<PageSection> sections = PageRegistry::standard().sections(*device);
+        const auto setup = std::find_if(sections.begin(), sections.end(),
+                                        [](const PageSection &s) { return s.title == QStringLiteral("Grundeinstellung"); });
+        QVERIFY(setup != sections.end());
+        QVERIFY(setup->enabled);
+        QStringList shown;
+        for (const DevicePageBuilder &page : setup->pages)
+            shown << page.title(*en);
+        QCOMPARE(shown, titles);
+
+        // The orientation page of the model: its own pictures.
+        Host host;
+        QWidget *page = setup->pages.at(1).build(device.get(), &host);
+        auto *orientation = qobject_cast<SetupAOrientationPage *>(page);
+        QVERIFY(orientation);
+        QCOMPARE(orientation->picture()->asset().startsWith(QStringLiteral("lirra/")), small);
     }
 
     void removedPagesAreNeverCalledBack()
