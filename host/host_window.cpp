@@ -12,10 +12,17 @@
 
 namespace {
 
+// Beside the host in the build tree; in the application's own library folder
+// once installed; else wherever the loader finds it.
 QString appLibraryPath()
 {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libApp.so"));
-    return QFileInfo::exists(beside) ? beside : QStringLiteral("App");
+    const QDir hostDir(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {hostDir.filePath(QStringLiteral("libApp.so")),
+                                     hostDir.filePath(QStringLiteral(TARVIK_APP_DIR_FROM_HOST "/libApp.so"))}) {
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QStringLiteral("App");
 }
 
 } // namespace
@@ -26,6 +33,7 @@ int runHost(int argc, char **argv, const std::function<void(QMainWindow &)> &aft
     QApplication::setApplicationName(QStringLiteral("Tarvik Flow"));
     QApplication::setOrganizationName(QStringLiteral("OSTREL"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("tarvik-flow"));
     QApplication::setQuitOnLastWindowClosed(true);
 
     QMainWindow window;

@@ -150,10 +150,10 @@ void HomeScreen::retranslate()
 {
     const AppLocalizations &texts = *AppLocalizations::of(this);
     const ThemeData &theme = currentTheme(this);
-    m_menuButton->setIcon(shellIcon(QStringLiteral("menu"), theme.appBarForeground));
+    m_menuButton->setIcon(lineIcon(QStringLiteral("menu"), theme.appBarForeground));
     m_menuButton->setToolTip(texts.menu());
     m_menuButton->setAccessibleName(texts.menu());
-    m_helpButton->setIcon(shellIcon(QStringLiteral("help"), theme.appBarForeground));
+    m_helpButton->setIcon(lineIcon(QStringLiteral("help"), theme.appBarForeground));
     m_helpButton->setToolTip(texts.help());
     m_helpButton->setAccessibleName(texts.help());
 }

@@ -75,10 +75,10 @@ void ConnectionRow::restyle()
 {
     const ThemeData &theme = currentTheme(this);
     const AppLocalizations *texts = AppLocalizations::of(this);
-    m_ble->setIcon(shellIcon(m_bleActive ? QStringLiteral("bluetooth_connected") : QStringLiteral("bluetooth"),
-                             m_bleActive ? theme.linkBleActive : theme.linkIdle, 40));
-    m_serial->setIcon(shellIcon(m_serialActive ? QStringLiteral("usb_filled") : QStringLiteral("usb"),
-                                m_serialActive ? theme.linkUsbActive : theme.linkIdle, 40));
+    m_ble->setIcon(lineIcon(m_bleActive ? QStringLiteral("bluetooth_connected") : QStringLiteral("bluetooth"),
+                            m_bleActive ? theme.linkBleActive : theme.linkIdle, 40));
+    m_serial->setIcon(lineIcon(m_serialActive ? QStringLiteral("usb_filled") : QStringLiteral("usb"),
+                               m_serialActive ? theme.linkUsbActive : theme.linkIdle, 40));
     if (texts) {
         m_ble->setToolTip(texts->scanConnectBle());
         m_ble->setAccessibleName(texts->scanConnectBle());

@@ -74,7 +74,7 @@ void HomeDrawerContent::addRow(const QString &icon, const QString &text, Action 
 {
     auto *item = new QListWidgetItem(text, m_list);
     if (!icon.isEmpty() && QFile::exists(assetPath(QStringLiteral("icons/%1.svg").arg(icon))))
-        item->setIcon(shellIcon(icon, currentTheme(this).icon));
+        item->setIcon(lineIcon(icon, currentTheme(this).icon));
     item->setData(kActionRole, int(action));
     item->setData(kIndexRole, index);
     item->setData(Qt::AccessibleTextRole, text);
@@ -98,7 +98,7 @@ void HomeDrawerContent::rebuild()
 {
     const AppLocalizations &texts = *AppLocalizations::of(this);
     m_list->clear();
-    m_back->setIcon(shellIcon(QStringLiteral("arrow_back"), currentTheme(this).icon));
+    m_back->setIcon(lineIcon(QStringLiteral("arrow_back"), currentTheme(this).icon));
     m_back->setToolTip(texts.back());
     m_back->setAccessibleName(texts.back());
     const bool pages = pageListMode();

@@ -6,7 +6,7 @@
 QPushButton *makeRoundButton(const QString &icon, const QString &accessibleName, int diameter, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
-    button->setIcon(shellIcon(icon, ThemeColors::lightOnPrimary, 28));
+    button->setIcon(lineIcon(icon, ThemeColors::lightOnPrimary, 28));
     button->setIconSize(QSize(28, 28));
     button->setFixedSize(diameter, diameter);
     button->setToolTip(accessibleName);

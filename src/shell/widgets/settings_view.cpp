@@ -212,16 +212,16 @@ void AppSettingsScreen::retranslate()
                         texts.languageEnglish(), QStringLiteral("en"));
     m_language->setAccessibleName(texts.language());
     m_theme->clear();
-    m_theme->addItem(shellIcon(QStringLiteral("light_mode"), theme.icon, 20), texts.themeLight(), int(ThemeMode::light));
-    m_theme->addItem(shellIcon(QStringLiteral("dark_mode"), theme.icon, 20), texts.themeDark(), int(ThemeMode::dark));
-    m_theme->addItem(shellIcon(QStringLiteral("brightness_auto"), theme.icon, 20), texts.themeSystem(),
+    m_theme->addItem(lineIcon(QStringLiteral("light_mode"), theme.icon, 20), texts.themeLight(), int(ThemeMode::light));
+    m_theme->addItem(lineIcon(QStringLiteral("dark_mode"), theme.icon, 20), texts.themeDark(), int(ThemeMode::dark));
+    m_theme->addItem(lineIcon(QStringLiteral("brightness_auto"), theme.icon, 20), texts.themeSystem(),
                      int(ThemeMode::system));
     m_theme->setAccessibleName(texts.theme());
     m_lastUsbTitle->setText(texts.lastConnectedUsb());
     m_lastBleTitle->setText(texts.lastConnectedBle());
     m_autoConnect->setText(texts.autoconnect());
     m_autoConnect->setAccessibleName(texts.autoconnect());
-    m_load->setIcon(shellIcon(QStringLiteral("download"), theme.icon));
+    m_load->setIcon(lineIcon(QStringLiteral("download"), theme.icon));
     m_load->setToolTip(texts.loadConfiguration());
     m_load->setAccessibleName(texts.loadConfiguration());
     m_adapterHeader->setText(texts.trenlokConfiguration());
@@ -237,7 +237,7 @@ void AppSettingsScreen::retranslate()
     m_source->addItem(texts.sourceCloud(), int(FirmwareUpdateSource::cloud));
     m_source->addItem(texts.sourceLocal(), int(FirmwareUpdateSource::local));
     m_source->setAccessibleName(texts.firmwareUpdateSourceLabel());
-    m_save->setIcon(shellIcon(QStringLiteral("save"), theme.onPrimary));
+    m_save->setIcon(lineIcon(QStringLiteral("save"), theme.onPrimary));
     // "&" is shown, not taken as a shortcut marker.
     m_save->setText(QString(texts.saveAndRestart()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     m_save->setAccessibleName(texts.saveAndRestart());

@@ -443,7 +443,7 @@ void DevicePage::setBackAction(std::function<void()> back)
     auto *arrow = new QToolButton;
     arrow->setObjectName(QStringLiteral("backArrow"));
     arrow->setAutoRaise(true);
-    arrow->setIcon(shellIcon(QStringLiteral("arrow_back"), palette().color(QPalette::WindowText)));
+    arrow->setIcon(lineIcon(QStringLiteral("arrow_back"), palette().color(QPalette::WindowText)));
     arrow->setIconSize(QSize(24, 24));
     connect(arrow, &QToolButton::clicked, this, [back = std::move(back)] { back(); });
     onRetranslate([arrow](const AppLocalizations &t) {

@@ -72,7 +72,7 @@ PageHelpDrawer::PageHelpDrawer(const AppLocalizations &texts, const QString &hel
     text->setFont(textFont);
     column->addWidget(text);
 
-    auto *link = new QPushButton(shellIcon(QStringLiteral("link"), palette().color(QPalette::Link), 18),
+    auto *link = new QPushButton(lineIcon(QStringLiteral("link"), palette().color(QPalette::Link), 18),
                                  texts.onlineManual(), body);
     link->setObjectName(QStringLiteral("onlineManualLink"));
     link->setFlat(true);

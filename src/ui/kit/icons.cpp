@@ -2,14 +2,13 @@
 
 #include "settings/theme_controller.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
 
 QString assetPath(const QString &relative)
 {
-    return QDir(QStringLiteral(TARVIK_ASSETS_DIR)).filePath(relative);
+    return QStringLiteral(":/assets/") + relative;
 }
 
 namespace {
@@ -36,7 +35,7 @@ QByteArray readAsset(const QString &relative)
 
 } // namespace
 
-QIcon shellIcon(const QString &name, const QColor &color, int size)
+QIcon lineIcon(const QString &name, const QColor &color, int size)
 {
     QByteArray svg = readAsset(QStringLiteral("icons/%1.svg").arg(name));
     svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());

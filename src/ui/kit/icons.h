@@ -7,12 +7,12 @@
 
 #include <functional>
 
-// Absolute path of a file below the application's assets folder, e.g.
-// assetPath("tarvik_logo/Tarvik_flow_logo_small.png").
+// Resource path of a file of the assets folder, compiled into the program,
+// e.g. assetPath("tarvik_logo/Tarvik_flow_logo_small.png").
 QString assetPath(const QString &relative);
 
-// One of the shell's line icons (assets/icons/<name>.svg) drawn in color.
-QIcon shellIcon(const QString &name, const QColor &color, int size = 22);
+// A line icon (assets/icons/<name>.svg, drawn in currentColor) in color.
+QIcon lineIcon(const QString &name, const QColor &color, int size = 22);
 
 // An SVG or raster asset scaled to size, sharp on high-density screens.
 QPixmap assetPixmap(const QString &relative, QSize size, qreal devicePixelRatio = 1.0);

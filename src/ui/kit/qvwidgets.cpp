@@ -2,6 +2,7 @@
 
 #include "settings/theme_colors.h"
 #include "settings/l10n/app_localizations.h"
+#include "ui/kit/icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,77 +45,6 @@ int roundParameterValue(double value)
     return int(std::lround(value));
 }
 
-// --- Icons -----------------------------------------------------------------------------------
-
-namespace qvicons {
-
-namespace {
-
-// Draws a 24-unit line icon into pixmaps of the usual sizes, so it stays
-// sharp at any device pixel ratio.
-QIcon painted(const QColor &color, const std::function<void(QPainter &)> &draw)
-{
-    QIcon icon;
-    for (int px : {24, 32, 48, 64, 96}) {
-        QPixmap pixmap(px, px);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(px / 24.0, px / 24.0);
-        p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        draw(p);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-} // namespace
-
-QIcon minus(const QColor &color)
-{
-    return painted(color, [](QPainter &p) {
-        p.drawEllipse(QPointF(12, 12), 9, 9);
-        p.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
-    });
-}
-
-QIcon plus(const QColor &color)
-{
-    return painted(color, [](QPainter &p) {
-        p.drawEllipse(QPointF(12, 12), 9, 9);
-        p.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
-        p.drawLine(QPointF(12, 7.5), QPointF(12, 16.5));
-    });
-}
-
-QIcon restore(const QColor &color)
-{
-    return painted(color, [&color](QPainter &p) {
-        // An open circle turning back to its start, with the arrow head at the gap.
-        p.drawArc(QRectF(4.5, 4.5, 15, 15), 100 * 16, 290 * 16);
-        p.setBrush(color);
-        p.drawPolygon(QPolygonF{QPointF(9.5, 2.5), QPointF(14, 5), QPointF(9.5, 8.5)});
-        p.drawEllipse(QPointF(12, 12), 1.2, 1.2);
-    });
-}
-
-QIcon warning(const QColor &color)
-{
-    return painted(color, [&color](QPainter &p) {
-        p.setBrush(color);
-        p.drawPolygon(QPolygonF{QPointF(12, 2.5), QPointF(22, 20.5), QPointF(2, 20.5)});
-        // The exclamation mark is cut out of the triangle.
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
-        p.setPen(QPen(ThemeColors::black, 2.2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(12, 9), QPointF(12, 13.5));
-        p.drawPoint(QPointF(12, 17));
-    });
-}
-
-} // namespace qvicons
-
 // --- QVSlider ----------------------------------------------------------------------------------
 
 namespace {
@@ -149,6 +79,7 @@ QToolButton *iconButton(const QString &tooltip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
     button->setFocusPolicy(Qt::TabFocus);
@@ -162,9 +93,9 @@ QVSlider::QVSlider(QWidget *parent)
     , m_caption(new QLabel(this))
     , m_reset(iconButton(QString(), this))
     , m_slider(new FocusWheelSlider(Qt::Horizontal, this))
-    , m_minus(iconButton(QStringLiteral("Minus"), this))
+    , m_minus(iconButton(textsFor(parent).sliderMinus(), this))
     , m_valueText(new QLabel(this))
-    , m_plus(iconButton(QStringLiteral("Plus"), this))
+    , m_plus(iconButton(textsFor(parent).sliderPlus(), this))
 {
     QFont bold = m_caption->font();
     bold.setBold(true);
@@ -280,6 +211,7 @@ QString QVSlider::valueText() const
 void QVSlider::setResetTooltip(const QString &tooltip)
 {
     m_reset->setToolTip(tooltip);
+    m_reset->setAccessibleName(tooltip);
     m_reset->setVisible(!tooltip.isEmpty());
 }
 
@@ -365,9 +297,9 @@ void QVSlider::applyTextColor()
     pal.setColor(QPalette::WindowText, text);
     m_caption->setPalette(pal);
     m_valueText->setPalette(pal);
-    m_minus->setIcon(qvicons::minus(text));
-    m_plus->setIcon(qvicons::plus(text));
-    m_reset->setIcon(qvicons::restore(text));
+    m_minus->setIcon(lineIcon(QStringLiteral("minus"), text, 24));
+    m_plus->setIcon(lineIcon(QStringLiteral("plus"), text, 24));
+    m_reset->setIcon(lineIcon(QStringLiteral("restore"), text, 24));
     m_reset->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; background: %1; }")
                                .arg(css(palette().color(QPalette::AlternateBase))));
 }
@@ -568,5 +500,5 @@ void UninitializedWarningOverlay::paintEvent(QPaintEvent *)
     p.setPen(QPen(ThemeColors::orange900, 2));
     p.setBrush(ThemeColors::withOpacity(ThemeColors::orange, 0.9));
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-    qvicons::warning(ThemeColors::white).paint(&p, m_icon->geometry());
+    lineIcon(QStringLiteral("warning"), ThemeColors::white, m_icon->width()).paint(&p, m_icon->geometry());
 }

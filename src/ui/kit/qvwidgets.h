@@ -227,11 +227,3 @@ private:
     QLabel *m_title;
     QLabel *m_detail;
 };
-
-// Painted line icons of the building blocks, in the given colour.
-namespace qvicons {
-QIcon minus(const QColor &color);
-QIcon plus(const QColor &color);
-QIcon restore(const QColor &color);
-QIcon warning(const QColor &color);
-} // namespace qvicons

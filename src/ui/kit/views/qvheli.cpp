@@ -1,12 +1,9 @@
 #include "ui/kit/views/qvheli.h"
 
+#include "ui/kit/icons.h"
+
 #include <QPainter>
 #include <QtMath>
-
-QString QVHeliView::picturePath()
-{
-    return QStringLiteral(TARVIK_ASSETS_DIR "/vnplus/setup/heli_transparent.png");
-}
 
 QVHeliView::QVHeliView(Scheduler &scheduler, QWidget *parent)
     : QWidget(parent)
@@ -51,7 +48,7 @@ void QVHeliView::showEvent(QShowEvent *event)
 {
     if (m_picture.isNull()) {
         // A picture that does not load leaves the view empty.
-        m_picture.load(picturePath());
+        m_picture.load(assetPath(QStringLiteral("vnplus/setup/heli_transparent.png")));
     }
     updateTimer();
     QWidget::showEvent(event);

@@ -15,7 +15,6 @@ class QVHeliView : public QWidget
 
 public:
     static constexpr int kSize = 200;
-    static QString picturePath();
 
     explicit QVHeliView(Scheduler &scheduler, QWidget *parent = nullptr);
 

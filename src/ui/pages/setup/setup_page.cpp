@@ -89,7 +89,7 @@ QToolButton *SetupPage::addTravelBox(QVSlider *left, PageParameter *leftParamete
     reset->setFixedSize(36, 36);
     reset->setIconSize(QSize(22, 22));
     reset->setAutoRaise(true);
-    const auto paintIcon = [reset] { reset->setIcon(qvicons::restore(reset->palette().color(QPalette::WindowText))); };
+    const auto paintIcon = [reset] { reset->setIcon(lineIcon(QStringLiteral("restore"), reset->palette().color(QPalette::WindowText), 22)); };
     paintIcon();
     onThemeChanged(reset, paintIcon);
     onRetranslate([reset](const AppLocalizations &t) {

@@ -1,6 +1,7 @@
 #include "ui/pages/setup/warning_bar.h"
 
 #include "settings/theme_colors.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/qvwidgets.h"
 
 #include <QEvent>
@@ -18,7 +19,7 @@ WarningBar::WarningBar(Scheduler &scheduler, QWidget *page)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
-    m_icon->setPixmap(qvicons::warning(ThemeColors::red).pixmap(24, 24));
+    m_icon->setPixmap(lineIcon(QStringLiteral("warning"), ThemeColors::red, 24).pixmap(24, 24));
     row->addWidget(m_icon, 0, Qt::AlignTop);
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
