@@ -40,22 +40,22 @@ QCoro::Task<void> InterfaceManager::_sendString(QString text)
     co_await _ble.write(text.toUtf8());
 }
 
-QCoro::Task<InterfaceManager::_AdapterAnswer> InterfaceManager::_sendAndWait(QString command, QString pattern,
+QCoro::Task<InterfaceManager::AdapterAnswer> InterfaceManager::_sendAndWait(QString command, QString pattern,
                                                                                int timeoutMs)
 {
     QPointer<InterfaceManager> self(this);
-    LinkWaiter<QString> answer(_scheduler);
-    _lineListeners.push_back(_LineListener{QRegularExpression(pattern), answer});
+    OneShot<QString> answer(_scheduler);
+    _lineListeners.push_back(LineListener{QRegularExpression(pattern), answer});
     _sendString(command + QLatin1Char('\n'));
     const std::optional<QString> line = co_await answer.wait(timeoutMs);
     if (!self)
-        co_return _AdapterAnswer{};
-    std::erase_if(_lineListeners, [](const _LineListener &l) { return !l.answer.isOpen(); });
+        co_return AdapterAnswer{};
+    std::erase_if(_lineListeners, [](const LineListener &l) { return !l.answer.isOpen(); });
     if (line)
-        co_return _AdapterAnswer{line, {}};
-    const QString error = QStringLiteral("Timeout waiting for: ") + pattern;
+        co_return AdapterAnswer{line, {}};
+    const QString error = _texts().timeoutWaitingFor() + pattern;
     qCDebug(lcLink).noquote() << error;
-    co_return _AdapterAnswer{std::nullopt, error};
+    co_return AdapterAnswer{std::nullopt, error};
 }
 
 bool InterfaceManager::_checkInput(bool valid, QString (AppLocalizations::*message)() const)
@@ -70,7 +70,7 @@ bool InterfaceManager::_checkInput(bool valid, QString (AppLocalizations::*messa
 QCoro::Task<bool> InterfaceManager::_unlockWith(QString pin)
 {
     QPointer<InterfaceManager> self(this);
-    const _AdapterAnswer answer = co_await _sendAndWait(QStringLiteral("AT+TLKTXD") + pin, kUnlockAnswer, kUnlockWaitMs);
+    const AdapterAnswer answer = co_await _sendAndWait(QStringLiteral("AT+TLKTXD") + pin, kUnlockAnswer, kUnlockWaitMs);
     if (!self || !answer.line)
         co_return false;
     _bleUnlocked = true;
@@ -106,15 +106,15 @@ QString InterfaceManager::_lockNoticeText(const QString &notice) const
         const int major = m.captured(1).toInt();
         const int minor = m.captured(2).toInt();
         return localizations ? localizations->bannerBleLockedWithFw(major, minor)
-                             : QStringLiteral("BLE gesperrt (FW %1.%2) - PIN erforderlich").arg(major).arg(minor);
+                             : _texts().unattachedBleLockedWithFw().arg(major).arg(minor);
     }
-    return localizations ? localizations->bannerBleLocked() : QStringLiteral("BLE gesperrt - PIN erforderlich");
+    return localizations ? localizations->bannerBleLocked() : _texts().unattachedBleLocked();
 }
 
 QString InterfaceManager::_configUnavailableText() const
 {
     return localizations ? localizations->bannerConfigModeUnavailable()
-                         : QStringLiteral("Konfig-Modus nicht erreichbar (Timeout/PIN?)");
+                         : _texts().unattachedConfigModeUnavailable();
 }
 
 QCoro::Task<void> InterfaceManager::_inspectBleLockProtocol(QString text)
@@ -149,7 +149,7 @@ QCoro::Task<void> InterfaceManager::_runPinFlow()
     // The link that asked; once it is closed or replaced, a PIN typed for it
     // is neither sent nor stored, and a cancel closes no other link.
     const quint64 link = _linkGeneration;
-    const QString prompt = localizations ? localizations->bannerInvalidPin() : QStringLiteral("Falsche/fehlende PIN");
+    const QString prompt = localizations ? localizations->bannerInvalidPin() : _texts().unattachedInvalidPin();
     while (isBLEConnected() && link == _linkGeneration) {
         if (_pinAttempts >= kMaxPinPrompts) {
             co_await closeActiveTransports();
@@ -214,7 +214,7 @@ QCoro::Task<bool> InterfaceManager::_enterConfigWith(QString pin)
     if (!AdapterInput::isValidPin(pin))
         co_return false;
     QPointer<InterfaceManager> self(this);
-    const _AdapterAnswer answer = co_await _sendAndWait(QStringLiteral("AT+TLKCFG") + pin, kConfigAnswer);
+    const AdapterAnswer answer = co_await _sendAndWait(QStringLiteral("AT+TLKCFG") + pin, kConfigAnswer);
     if (!self || !answer.line)
         co_return false;
     _configMode = true;
@@ -234,7 +234,7 @@ QCoro::Task<bool> InterfaceManager::enterBleConfig()
     if (!entered) {
         if (!onAskPin)
             co_return false;
-        const std::optional<QString> pin = co_await _askPin(QStringLiteral("Config: PIN eingeben"));
+        const std::optional<QString> pin = co_await _askPin(_texts().configPinPrompt());
         if (!self || !pin || pin->isEmpty())
             co_return false;
         if (!_checkInput(AdapterInput::isValidPin(*pin), &AppLocalizations::adapterPinInvalid))
@@ -282,7 +282,7 @@ QCoro::Task<bool> InterfaceManager::loadBleConfig()
     QStringList lines;
     QString failure;
     for (const auto &[command, pattern] : reads) {
-        const _AdapterAnswer answer = co_await _sendAndWait(command, pattern);
+        const AdapterAnswer answer = co_await _sendAndWait(command, pattern);
         if (!self)
             co_return false;
         if (!answer.line) {
@@ -294,10 +294,10 @@ QCoro::Task<bool> InterfaceManager::loadBleConfig()
     bool offOk = false;
     const int offSeconds = failure.isEmpty() ? lines[0].mid(kOffPrefix.size()).toInt(&offOk) : 0;
     if (failure.isEmpty() && !offOk)
-        failure = QStringLiteral("Invalid answer: ") + lines[0];
+        failure = _texts().invalidAdapterAnswer() + lines[0];
     if (!failure.isEmpty()) {
         _status(localizations ? localizations->bannerConfigLoadFailed(failureDetail(failure))
-                              : QStringLiteral("Konfig laden fehlgeschlagen: ") + failure);
+                              : _texts().unattachedConfigLoadFailed() + failure);
         co_return false;
     }
     const QString adapterName = lines[1].mid(kNamePrefix.size()).section(QLatin1Char('#'), 0, 0);
@@ -356,16 +356,16 @@ QCoro::Task<bool> InterfaceManager::applyBleConfig(std::optional<QString> name, 
     for (const Step &step : steps) {
         if (!step.given)
             continue;
-        const _AdapterAnswer answer = co_await _sendAndWait(step.command, step.answer);
+        const AdapterAnswer answer = co_await _sendAndWait(step.command, step.answer);
         if (!self)
             co_return false;
         // Never the answer itself in the message: it may carry a PIN.
         const QString error = !answer.line ? answer.error
             : answer.line->endsWith(step.echo) ? QString()
-                                               : QStringLiteral("Value not taken by the adapter");
+                                               : _texts().adapterValueNotTaken();
         if (!error.isEmpty()) {
             _status(localizations ? localizations->bannerSetFailed(failureDetail(error))
-                                  : QStringLiteral("Setzen fehlgeschlagen: ") + error);
+                                  : _texts().unattachedSetFailed() + error);
             co_return false;
         }
         co_await step.store();

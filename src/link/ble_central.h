@@ -50,3 +50,10 @@ Q_SIGNALS:
     void connectionError(const QString &error);
     void valueNotified(const QByteArray &value);
 };
+
+// A step's outcome is an empty text only when it went through: a failure
+// whose own text is empty still needs one.
+inline QString bleFailure(const QString &error)
+{
+    return error.isEmpty() ? QStringLiteral("failed") : error;
+}

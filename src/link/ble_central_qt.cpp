@@ -1,6 +1,6 @@
 #include "link/ble_central_qt.h"
 
-#include "link/ble_oneshot.h"
+#include "platform/one_shot.h"
 
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
@@ -29,8 +29,9 @@ struct QtBleCentral::Impl {
     QPointer<QLowEnergyController> controller;
     QPointer<QLowEnergyService> service;
     QLowEnergyCharacteristic characteristic;
-    // The connect request waiting for the controller's answer.
-    std::shared_ptr<BleOneShot> connecting;
+    // The connect request waiting for the controller's answer: its failure,
+    // empty once connected.
+    std::optional<OneShot<QString>> connecting;
 };
 
 QtBleCentral::QtBleCentral(Scheduler &scheduler, QObject *parent)
@@ -95,46 +96,44 @@ QCoro::Task<QString> QtBleCentral::connectDevice(BleDevice device)
     }
     auto *controller = QLowEnergyController::createCentral(info, this);
     d->controller = controller;
-    auto request = BleOneShot::create(d->scheduler);
+    const OneShot<QString> request(d->scheduler);
     d->connecting = request;
     // The event goes out before the request ends, so that a waiting connect
     // sees why it ended.
     connect(controller, &QLowEnergyController::connected, this, [this, request] {
         Q_EMIT connectionChanged(true);
-        request->settle();
+        request.complete(QString());
     });
     connect(controller, &QLowEnergyController::disconnected, this, [this, request] {
         Q_EMIT connectionChanged(false);
-        request->fail(QStringLiteral("Disconnected"));
+        request.complete(QStringLiteral("Disconnected"));
     });
     connect(controller, &QLowEnergyController::errorOccurred, this, [this, request, controller] {
         const QString error = controller->errorString();
         Q_EMIT connectionError(error);
-        request->fail(error);
+        request.complete(bleFailure(error));
     });
     controller->connectToDevice();
     QPointer<QtBleCentral> self(this);
-    co_await request->waitFor(kConnectTimeoutMs);
+    const std::optional<QString> outcome = co_await request.wait(kConnectTimeoutMs);
     if (!self)
         co_return QStringLiteral("Connection cancelled");
-    if (!request->decided())
-        request->fail(QStringLiteral("Connection timed out"));
-    co_return request->error();
+    co_return outcome.value_or(QStringLiteral("Connection timed out"));
 }
 
 void QtBleCentral::disconnectDevice()
 {
     closeCharacteristic();
-    const std::shared_ptr<BleOneShot> request = std::exchange(d->connecting, nullptr);
+    const std::optional<OneShot<QString>> request = std::exchange(d->connecting, std::nullopt);
     if (QLowEnergyController *controller = d->controller) {
         controller->disconnect(this);
         controller->disconnectFromDevice();
         controller->deleteLater();
     }
     d->controller = nullptr;
-    // Last: ending the request resumes its caller, which may connect anew.
+    // Ending the request lets its caller go on, from the event loop.
     if (request)
-        request->fail(QStringLiteral("Connection cancelled"));
+        request->complete(QStringLiteral("Connection cancelled"));
 }
 
 QList<QBluetoothUuid> QtBleCentral::knownServices() const
@@ -147,20 +146,19 @@ QCoro::Task<QString> QtBleCentral::discoverServices()
     QLowEnergyController *controller = d->controller;
     if (!controller)
         co_return QStringLiteral("Not connected");
-    auto done = BleOneShot::create(d->scheduler);
-    const auto finished = connect(controller, &QLowEnergyController::discoveryFinished, this, [done] { done->settle(); });
+    const OneShot<QString> done(d->scheduler);
+    const auto finished =
+        connect(controller, &QLowEnergyController::discoveryFinished, this, [done] { done.complete(QString()); });
     const auto failed = connect(controller, &QLowEnergyController::errorOccurred, this,
-                                [done, controller] { done->fail(controller->errorString()); });
+                                [done, controller] { done.complete(bleFailure(controller->errorString())); });
     controller->discoverServices();
     QPointer<QtBleCentral> self(this);
-    co_await done->waitFor(kDiscoveryTimeoutMs);
+    const std::optional<QString> outcome = co_await done.wait(kDiscoveryTimeoutMs);
     if (!self)
         co_return QStringLiteral("Connection cancelled");
     disconnect(finished);
     disconnect(failed);
-    if (!done->decided())
-        co_return QStringLiteral("Service discovery timed out");
-    co_return done->error();
+    co_return outcome.value_or(QStringLiteral("Service discovery timed out"));
 }
 
 QCoro::Task<QString> QtBleCentral::openCharacteristic(QBluetoothUuid serviceUuid, QBluetoothUuid characteristicUuid)
@@ -174,23 +172,24 @@ QCoro::Task<QString> QtBleCentral::openCharacteristic(QBluetoothUuid serviceUuid
     if (!service)
         co_return QStringLiteral("Service not found");
     d->service = service;
-    auto done = BleOneShot::create(d->scheduler);
+    const OneShot<QString> done(d->scheduler);
     connect(service, &QLowEnergyService::stateChanged, this, [done](QLowEnergyService::ServiceState state) {
         if (state == QLowEnergyService::RemoteServiceDiscovered)
-            done->settle();
+            done.complete(QString());
     });
     connect(service, &QLowEnergyService::errorOccurred, this,
-            [done](QLowEnergyService::ServiceError) { done->fail(QStringLiteral("Service error")); });
+            [done](QLowEnergyService::ServiceError) { done.complete(QStringLiteral("Service error")); });
     service->discoverDetails();
     QPointer<QtBleCentral> self(this);
-    co_await done->waitFor(kDiscoveryTimeoutMs);
+    const std::optional<QString> outcome = co_await done.wait(kDiscoveryTimeoutMs);
     if (!self)
         co_return QStringLiteral("Connection cancelled");
     if (d->service != service)
         co_return QStringLiteral("Connection cancelled");
-    if (!done->decided() || done->failed()) {
+    const QString failure = outcome.value_or(QStringLiteral("Service discovery timed out"));
+    if (!failure.isEmpty()) {
         closeCharacteristic();
-        co_return done->decided() ? done->error() : QStringLiteral("Service discovery timed out");
+        co_return failure;
     }
     const QLowEnergyCharacteristic characteristic = service->characteristic(characteristicUuid);
     if (!characteristic.isValid()) {
@@ -219,25 +218,24 @@ QCoro::Task<QString> QtBleCentral::setNotifications(bool enabled)
     if (!cccd.isValid())
         co_return QStringLiteral("No client configuration");
     QLowEnergyService *service = d->service;
-    auto done = BleOneShot::create(d->scheduler);
+    const OneShot<QString> done(d->scheduler);
     const auto written = connect(service, &QLowEnergyService::descriptorWritten, this,
                                  [done, cccd](const QLowEnergyDescriptor &descriptor, const QByteArray &) {
                                      if (descriptor == cccd)
-                                         done->settle();
+                                         done.complete(QString());
                                  });
-    const auto failed = connect(service, &QLowEnergyService::errorOccurred, this,
-                                [done](QLowEnergyService::ServiceError) { done->fail(QStringLiteral("Descriptor write failed")); });
+    const auto failed = connect(service, &QLowEnergyService::errorOccurred, this, [done](QLowEnergyService::ServiceError) {
+        done.complete(QStringLiteral("Descriptor write failed"));
+    });
     service->writeDescriptor(cccd, enabled ? QLowEnergyCharacteristic::CCCDEnableNotification
                                            : QLowEnergyCharacteristic::CCCDDisable);
     QPointer<QtBleCentral> self(this);
-    co_await done->waitFor(kDescriptorTimeoutMs);
+    const std::optional<QString> outcome = co_await done.wait(kDescriptorTimeoutMs);
     if (!self)
         co_return QStringLiteral("Connection cancelled");
     disconnect(written);
     disconnect(failed);
-    if (!done->decided())
-        co_return QStringLiteral("Descriptor write timed out");
-    co_return done->error();
+    co_return outcome.value_or(QStringLiteral("Descriptor write timed out"));
 }
 
 QCoro::Task<QString> QtBleCentral::writeWithoutResponse(QByteArray bytes)

@@ -1,7 +1,7 @@
 #include "link/ble_native.h"
 
 #include "link/ble_central_qt.h"
-#include "link/ble_oneshot.h"
+#include "platform/one_shot.h"
 
 #include <QPointer>
 
@@ -14,12 +14,13 @@ const QString kCancelled = QStringLiteral("Connection cancelled");
 // One run of the named scan, shared by the scan and the connect attempt that
 // a match starts.
 struct NamedScan {
+    explicit NamedScan(Scheduler &scheduler) : decided(scheduler), attempted(scheduler) {}
+
     QString name;
     BlePlatform::ConnectedFn onConnected;
-    std::shared_ptr<BleOneShot> decided;   // the scan's result is known
-    std::shared_ptr<BleOneShot> attempted; // the match's connect attempt ended
+    OneShot<bool> decided;   // the scan's result is known
+    OneShot<bool> attempted; // the match's connect attempt ended: whether it connected
     bool matched = false;
-    bool result = false;
 };
 
 } // namespace
@@ -77,32 +78,26 @@ QCoro::Task<BleConnectResult> BleNativeImpl::connectKnown(BleDevice device)
     const quint64 generation = d->generation;
     auto stillOurs = [&] { return self && d->generation == generation; };
 
-    auto setUp = BleOneShot::create(d->scheduler);
+    // The set-up's failure; empty once the device confirmed the connection.
+    const OneShot<QString> setUp(d->scheduler);
     BleCentral *central = d->central.get();
     d->connectionSub = connect(central, &BleCentral::connectionChanged, this, [setUp](bool isUp) {
-        if (isUp)
-            setUp->settle();
-        else
-            setUp->fail(kDisconnectedBeforeSetup);
+        setUp.complete(isUp ? QString() : kDisconnectedBeforeSetup);
     });
     // An error of the connection events fails the set-up as well.
-    d->connectionErrorSub =
-        connect(central, &BleCentral::connectionError, this, [setUp](const QString &error) { setUp->fail(error); });
+    d->connectionErrorSub = connect(central, &BleCentral::connectionError, this,
+                                    [setUp](const QString &error) { setUp.complete(bleFailure(error)); });
 
     const QString requestError = co_await central->connectDevice(device);
     if (!stillOurs())
         co_return BleConnectResult{false, kCancelled};
     if (!requestError.isEmpty())
-        setUp->fail(requestError);
-    else
-        co_await setUp->waitFor(kConnectConfirmMs);
+        setUp.complete(requestError);
+    const std::optional<QString> confirmed = co_await setUp.wait(kConnectConfirmMs);
     if (!stillOurs())
         co_return BleConnectResult{false, kCancelled};
     // A device that never confirms the connection is not connected.
-    if (!setUp->decided())
-        setUp->fail(kNotConfirmed);
-
-    QString failure = setUp->error();
+    QString failure = confirmed.value_or(kNotConfirmed);
     if (failure.isEmpty()) {
         if (central->knownServices().isEmpty()) {
             failure = co_await central->discoverServices();
@@ -154,11 +149,9 @@ QCoro::Task<bool> BleNativeImpl::startScan(ConnectedFn onConnected, QString name
     if (state == BleAdapterState::Off)
         co_return false;
 
-    auto scan = std::make_shared<NamedScan>();
+    auto scan = std::make_shared<NamedScan>(d->scheduler);
     scan->name = name;
     scan->onConnected = std::move(onConnected);
-    scan->decided = BleOneShot::create(d->scheduler);
-    scan->attempted = BleOneShot::create(d->scheduler);
     BleCentral *central = d->central.get();
     QMetaObject::Connection resultSub;
     QMetaObject::Connection errorSub;
@@ -176,24 +169,20 @@ QCoro::Task<bool> BleNativeImpl::startScan(ConnectedFn onConnected, QString name
     });
     errorSub = connect(central, &BleCentral::scanFailed, this, [scan](const QString &) {
         if (!scan->matched)
-            scan->decided->settle();
+            scan->decided.complete(false);
     });
     central->startScan();
 
-    for (int i = 0; i < kScanWaits && !scan->decided->decided(); ++i) {
-        co_await scan->decided->waitFor(kScanWaitMs);
-        if (!self)
-            co_return false;
-    }
+    co_await scan->decided.wait(kScanMs);
+    if (!self)
+        co_return false;
     stopListening();
     // A connect that is still under way decides the result: reporting false
     // now could leave an adapter connected that the caller thinks is not.
-    if (scan->matched) {
-        co_await scan->attempted->waitFor(-1);
-        if (!self)
-            co_return false;
-    }
-    co_return scan->result;
+    if (!scan->matched)
+        co_return false;
+    const std::optional<bool> connected = co_await scan->attempted.wait(-1);
+    co_return self && connected.value_or(false);
 }
 
 QCoro::Task<void> BleNativeImpl::connectMatch(BleDevice device, std::shared_ptr<void> scanState)
@@ -201,16 +190,15 @@ QCoro::Task<void> BleNativeImpl::connectMatch(BleDevice device, std::shared_ptr<
     auto scan = std::static_pointer_cast<NamedScan>(scanState);
     QPointer<BleNativeImpl> self(this);
     co_await d->scheduler.sleep(kMatchSettleMs);
+    bool connected = false;
     if (self) {
         const BleConnectResult result = co_await connectKnown(device);
-        if (self && result.ok) {
-            if (scan->onConnected)
-                scan->onConnected(scan->name);
-            scan->result = true;
-        }
+        connected = self && result.ok;
+        if (connected && scan->onConnected)
+            scan->onConnected(scan->name);
     }
-    scan->attempted->settle();
-    scan->decided->settle();
+    scan->attempted.complete(connected);
+    scan->decided.complete(connected);
 }
 
 QCoro::Task<void> BleNativeImpl::write(QByteArray bytes)

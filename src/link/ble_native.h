@@ -19,8 +19,7 @@ public:
     static constexpr int kConnectConfirmMs = 2000;
     static constexpr int kNotifySettleMs = 500;
     static constexpr int kGreetingSettleMs = 200;
-    static constexpr int kScanWaitMs = 5000;
-    static constexpr int kScanWaits = 3;
+    static constexpr int kScanMs = 15000;
     static constexpr int kMatchSettleMs = 300;
 
     BleNativeImpl(std::unique_ptr<BleCentral> central, Scheduler &scheduler, QObject *parent = nullptr);

@@ -8,6 +8,16 @@
 
 Q_LOGGING_CATEGORY(lcLink, "tarvik.link", QtInfoMsg)
 
+namespace {
+
+const AppLocalizations &germanTexts()
+{
+    static const AppLocalizationsDe german;
+    return german;
+}
+
+} // namespace
+
 InterfaceManager::InterfaceManager(AppSettings &settings, const PlatformServices &platform, QObject *parent)
     : QObject(parent)
     , _settings(settings)
@@ -20,7 +30,8 @@ InterfaceManager::InterfaceManager(AppSettings &settings, const PlatformServices
 InterfaceManager::~InterfaceManager()
 {
     // Callers awaiting sendSys must not wait for ever on a manager that is gone.
-    _failQueuedRequests(QStringLiteral("Link closed"));
+    // The attached text set may be gone first; this text is the same in both.
+    _failQueuedRequests(germanTexts().linkClosed());
 }
 
 void InterfaceManager::init()
@@ -58,8 +69,8 @@ bool InterfaceManager::isBLEConnected() const
 QCoro::Task<SysResult> InterfaceManager::sendSys(SysCommand cmd, SysSubscriber to, QByteArray payload,
                                                  int timeoutMs, bool appendCrc, bool expectReply)
 {
-    LinkWaiter<SysResult> done(_scheduler);
-    _requestQueue.push_back(_SysRequest{SysPacket(to, SysSubscriber::pc, cmd, std::move(payload), appendCrc),
+    OneShot<SysResult> done(_scheduler);
+    _requestQueue.push_back(QueuedRequest{SysPacket(to, SysSubscriber::pc, cmd, std::move(payload), appendCrc),
                                         done, timeoutMs, expectReply});
     if (!_queueRunning)
         _processSysQueue();
@@ -71,7 +82,7 @@ void InterfaceManager::_failQueuedRequests(const QString &error)
 {
     if (_inFlightDone)
         _inFlightDone->complete(SysResult{std::nullopt, error});
-    for (const _SysRequest &request : _requestQueue)
+    for (const QueuedRequest &request : _requestQueue)
         request.done.complete(SysResult{std::nullopt, error});
     _requestQueue.clear();
 }
@@ -81,7 +92,7 @@ QCoro::Task<void> InterfaceManager::_processSysQueue()
     QPointer<InterfaceManager> self(this);
     _queueRunning = true;
     while (!_requestQueue.empty()) {
-        _SysRequest request = std::move(_requestQueue.front());
+        QueuedRequest request = std::move(_requestQueue.front());
         _requestQueue.pop_front();
         co_await _runRequest(std::move(request));
         if (!self)
@@ -95,14 +106,14 @@ QCoro::Task<void> InterfaceManager::_processSysQueue()
     _queueRunning = false;
 }
 
-QCoro::Task<void> InterfaceManager::_runRequest(_SysRequest request)
+QCoro::Task<void> InterfaceManager::_runRequest(QueuedRequest request)
 {
     QPointer<InterfaceManager> self(this);
     const SysPacket &packet = request.packet;
     _inFlight = packet;
     _pendingReply.emplace(_scheduler);
     _inFlightDone = request.done;
-    const LinkWaiter<SysPacket> reply = *_pendingReply;
+    const OneShot<SysPacket> reply = *_pendingReply;
 
     co_await _writeFrame(packet.build());
     if (!self)
@@ -110,7 +121,7 @@ QCoro::Task<void> InterfaceManager::_runRequest(_SysRequest request)
     if (!request.expectReply) {
         // Without a link nothing went out: that is no success.
         if (!isSerialOpen() && !isBLEConnected())
-            request.done.complete(SysResult{std::nullopt, QStringLiteral("Link closed")});
+            request.done.complete(SysResult{std::nullopt, _texts().linkClosed()});
         else
             request.done.complete(SysResult{SysPacket(packet.to(), packet.from(), packet.cmd(), {}, true), {}});
         co_return;
@@ -123,7 +134,7 @@ QCoro::Task<void> InterfaceManager::_runRequest(_SysRequest request)
         request.done.complete(SysResult{answer, {}});
         co_return;
     }
-    const QString error = QStringLiteral("No for response for ") + packet.cmd().toString();
+    const QString error = _texts().noResponseFor() + packet.cmd().toString();
     qCInfo(lcLink).noquote() << error;
     request.done.complete(SysResult{std::nullopt, error});
     // Replies carry no sequence number: one that comes late must reach this
@@ -187,11 +198,11 @@ void InterfaceManager::_collectLines(const QByteArray &chunk)
         if (line.isEmpty())
             continue;
         qCDebug(lcLink).noquote() << "adapter >>" << AdapterInput::masked(line);
-        for (const _LineListener &listener : _lineListeners) {
+        for (const LineListener &listener : _lineListeners) {
             if (listener.answer.isOpen() && listener.pattern.match(line).hasMatch())
                 listener.answer.complete(line);
         }
-        std::erase_if(_lineListeners, [](const _LineListener &l) { return !l.answer.isOpen(); });
+        std::erase_if(_lineListeners, [](const LineListener &l) { return !l.answer.isOpen(); });
     }
 }
 
@@ -218,8 +229,7 @@ void InterfaceManager::_matchReply(const SysPacket &packet)
 
 const AppLocalizations &InterfaceManager::_texts() const
 {
-    static const AppLocalizationsDe german;
-    return localizations ? *localizations : german;
+    return localizations ? *localizations : germanTexts();
 }
 
 QString InterfaceManager::_text(QString (AppLocalizations::*getter)() const) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/ble_service.h"
-#include "link/link_waiter.h"
+#include "platform/one_shot.h"
 #include "link/serial_service.h"
 #include "protocol/sys_protocol.h"
 
@@ -114,25 +114,25 @@ public:
 private:
     static constexpr int kMaxLineLength = 1024;
 
-    struct _SysRequest {
+    struct QueuedRequest {
         SysPacket packet;
-        LinkWaiter<SysResult> done;
+        OneShot<SysResult> done;
         int timeoutMs;
         bool expectReply;
     };
-    struct _LineListener {
+    struct LineListener {
         QRegularExpression pattern;
-        LinkWaiter<QString> answer;
+        OneShot<QString> answer;
     };
     // One answer of the adapter: the line, or the failure's message.
-    struct _AdapterAnswer {
+    struct AdapterAnswer {
         std::optional<QString> line;
         QString error;
     };
 
     // Queue.
     QCoro::Task<void> _processSysQueue();
-    QCoro::Task<void> _runRequest(_SysRequest request);
+    QCoro::Task<void> _runRequest(QueuedRequest request);
     void _failQueuedRequests(const QString &error);
     QCoro::Task<void> _writeFrame(QByteArray frame);
     QCoro::Task<void> _sendBytes(QByteArray bytes);
@@ -142,7 +142,7 @@ private:
 
     // Adapter text channel.
     QCoro::Task<void> _sendString(QString text);
-    QCoro::Task<_AdapterAnswer> _sendAndWait(QString command, QString pattern, int timeoutMs = 3000);
+    QCoro::Task<AdapterAnswer> _sendAndWait(QString command, QString pattern, int timeoutMs = 3000);
     QCoro::Task<bool> _unlockWith(QString pin);
     QCoro::Task<void> _maybeUnlockBle();
     void _onBleBytes(const QByteArray &chunk);
@@ -171,14 +171,14 @@ private:
     BLEService _ble;
     SysFramer _framer;
 
-    std::deque<_SysRequest> _requestQueue;
+    std::deque<QueuedRequest> _requestQueue;
     bool _queueRunning = false;
     std::optional<SysPacket> _inFlight;
-    std::optional<LinkWaiter<SysPacket>> _pendingReply;
-    std::optional<LinkWaiter<SysResult>> _inFlightDone;
+    std::optional<OneShot<SysPacket>> _pendingReply;
+    std::optional<OneShot<SysResult>> _inFlightDone;
 
     QString _lineBuffer;
-    std::vector<_LineListener> _lineListeners;
+    std::vector<LineListener> _lineListeners;
 
     QString _linkName;
     bool _bleUnlocked = false;

@@ -125,7 +125,7 @@ QCoro::Task<bool> InterfaceManager::tryAutoConnect()
     const std::optional<QString> lastSerial = _settings.lastSerial();
     if (lastSerial && *lastSerial != kNone) {
         _status(localizations ? localizations->bannerAutoconnectSerial(*lastSerial)
-                              : QStringLiteral("Autoconnect: Serial ") + *lastSerial);
+                              : _texts().unattachedAutoconnectSerial() + *lastSerial);
         _linkName = *lastSerial;
         co_await _serial.connect(_serialStatus(), *lastSerial);
         if (!self)
@@ -140,7 +140,7 @@ QCoro::Task<bool> InterfaceManager::tryAutoConnect()
     if (!lastBleName || *lastBleName == kNone)
         co_return false;
     _status(localizations ? localizations->bannerAutoconnectBle(*lastBleName)
-                          : QStringLiteral("Autoconnect: ") + *lastBleName);
+                          : _texts().unattachedAutoconnectBle() + *lastBleName);
     // A named callback: a lambda made into the argument inside the co_await
     // expression would be destroyed twice by GCC 12.
     _linkName = *lastBleName;

@@ -87,7 +87,6 @@ public:
     void start(int intervalMs, std::function<void()> fn);
     void stop();
     bool isActive() const { return m_timer.isActive(); }
-    int interval() const { return m_intervalMs; }
 
 private:
     void arm();

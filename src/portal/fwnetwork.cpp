@@ -1,6 +1,6 @@
 #include "portal/fwnetwork.h"
 
-#include "link/link_waiter.h"
+#include "platform/one_shot.h"
 #include "platform/scheduler.h"
 
 #include <QJsonArray>
@@ -128,7 +128,7 @@ QCoro::Task<std::optional<QSslCertificate>> FWNetwork::probeCertificate()
     // certificate and sends nothing.
     auto socket = std::make_unique<QSslSocket>();
     socket->setSslConfiguration(pinnedTlsConfiguration(QSslSocket::VerifyNone));
-    LinkWaiter<bool> handshake(m_scheduler);
+    OneShot<bool> handshake(m_scheduler);
     QObject::connect(socket.get(), &QSslSocket::encrypted, socket.get(), [handshake] { handshake.complete(true); });
     QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, socket.get(),
                      [handshake] { handshake.complete(false); });

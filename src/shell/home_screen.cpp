@@ -28,8 +28,6 @@ namespace {
 constexpr int kDrawerWidth = 304;
 constexpr int kPinPromptPauseMs = 300;
 constexpr int kLoadConfigPauseMs = 180;
-// Exists in German only and is shown so in both languages.
-const char *const kDemoNotice = "Demo-Modus aktiviert";
 
 QToolButton *makeBarButton(QWidget *parent)
 {
@@ -188,7 +186,7 @@ void HomeScreen::rebuild()
 {
     QvDevice *device = m_devices.device();
     if (device && m_devices.takeDemoNotification())
-        showMessage(QString::fromUtf8(kDemoNotice));
+        showMessage(AppLocalizations::of(this)->demoModeActivated());
 
     Pane pane = Pane::Disconnected;
     int section = -1;

@@ -63,7 +63,6 @@ public:
     double bleOpacity() const { return m_bleOpacity; }
     double serialOpacity() const { return m_serialOpacity; }
 
-    QWidget *mainArea() const { return m_main; }
     DisconnectedView *disconnectedView() const { return m_disconnected; }
     ConnectedView *connectedView() const { return m_connected; }
     SectionPager *sectionPager() const { return m_pager; }

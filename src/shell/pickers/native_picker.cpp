@@ -126,9 +126,8 @@ QCoro::Task<void> connectPicked(QPointer<PickerSheet> sheet, QPointer<InterfaceM
         co_return;
     sheet->setConnecting(false);
     if (!result && sheet->isVisible()) {
-        // The message exists in German only.
         if (MessageSink *sink = MessageSink::of(sheet->parentWidget()))
-            sink->showMessage(QStringLiteral("Verbindung fehlgeschlagen: ") + result.error);
+            sink->showMessage(AppLocalizations::of(sheet)->connectFailedPrefix() + result.error);
     }
 }
 

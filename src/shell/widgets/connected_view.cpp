@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-QString hardwareLabel(Hardware hardware)
+QString hardwareLabel(const AppLocalizations &texts, Hardware hardware)
 {
     // The receiver-integrated models carry the radio maker's brand word.
     static const QString brand = QStringLiteral("RX");
@@ -31,31 +31,31 @@ QString hardwareLabel(Hardware hardware)
     case Hardware::TK5110:
         return brand + QStringLiteral(" TK5110");
     default:
-        return QStringLiteral("Unknown");
+        return texts.hardwareUnknown();
     }
 }
 
-QString systemStateLabel(SystemState state)
+QString systemStateLabel(const AppLocalizations &texts, SystemState state)
 {
     switch (state) {
     case SystemState::INIT_POWERUP:
-        return QStringLiteral("Start");
+        return texts.stateStart();
     case SystemState::INIT_SENSORS:
-        return QStringLiteral("Sensor");
+        return texts.stateSensor();
     case SystemState::INIT_RADIO:
-        return QStringLiteral("Radio");
+        return texts.stateRadio();
     case SystemState::RUNNING_NORMALOP:
-        return QStringLiteral("Running");
+        return texts.stateRunning();
     case SystemState::RUNNING_MENUOPEN:
-        return QStringLiteral("Menu");
+        return texts.stateMenu();
     case SystemState::WARNING_WARMBOOT:
-        return QStringLiteral("Warning!");
+        return texts.stateWarning();
     case SystemState::ERROR_SENSORS:
-        return QStringLiteral("Err: Sensor");
+        return texts.stateSensorError();
     case SystemState::ERROR_RADIO:
-        return QStringLiteral("Err: Radio");
+        return texts.stateRadioError();
     }
-    return QStringLiteral("Start");
+    return texts.stateStart();
 }
 
 namespace {
@@ -186,11 +186,6 @@ QString ConnectedView::statusText() const
     return m_status->text();
 }
 
-QString ConnectedView::noticeText() const
-{
-    return m_notice->isVisibleTo(const_cast<ConnectedView *>(this)) ? m_notice->text() : QString();
-}
-
 void ConnectedView::refresh()
 {
     if (!m_device)
@@ -198,7 +193,7 @@ void ConnectedView::refresh()
     const AppLocalizations &texts = *AppLocalizations::of(this);
     const QvDevice &d = *m_device;
     const QString firmware = QStringLiteral("%1.%2.%3").arg(d.firmware.major).arg(d.firmware.minor).arg(d.firmware.patch);
-    m_info->setText(escaped(texts.connectedWith()) + escaped(hardwareLabel(d.hardware)) + QStringLiteral("<br>")
+    m_info->setText(escaped(texts.connectedWith()) + escaped(hardwareLabel(texts, d.hardware)) + QStringLiteral("<br>")
                     + bold(texts.serialNumberCaption()) + escaped(d.displaySerial.toUpper()) + QStringLiteral("<br>")
                     + bold(texts.firmwareCaption()) + escaped(firmware) + QStringLiteral("<br>")
                     + bold(texts.appTypeCaption()) + escaped(d.appType().toString()));
@@ -221,12 +216,11 @@ void ConnectedView::refresh()
                                 .arg(tint.name(), ThemeColors::withOpacity(tint, 0.1).name(QColor::HexArgb)));
 
     // The status card exists in English only.
-    QString status = bold(QStringLiteral("Status: ")) + escaped(systemStateLabel(d.systemState()).toUpper())
-        + QStringLiteral("<br>") + bold(QStringLiteral("Tailgain: ")) + QString::number(d.tailGain());
+    QString status = bold(texts.statusCaption()) + escaped(systemStateLabel(texts, d.systemState()).toUpper())
+        + QStringLiteral("<br>") + bold(texts.tailGainCaption()) + QString::number(d.tailGain());
     if (d.appType().hasFlag(AppType::FEATURE_RESCUE)) {
-        status += QStringLiteral("&nbsp;&nbsp;&nbsp;") + bold(QStringLiteral("Attitude gain: "))
-            + QString::number(d.attitudeGain()) + QStringLiteral("&nbsp;&nbsp;&nbsp;") + bold(QStringLiteral("Bank: "))
-            + QString::number(d.bank());
+        status += QStringLiteral("&nbsp;&nbsp;&nbsp;") + bold(texts.attitudeGainCaption()) + QString::number(d.attitudeGain())
+            + QStringLiteral("&nbsp;&nbsp;&nbsp;") + bold(texts.bankCaption()) + QString::number(d.bank());
     }
     m_status->setText(status);
     m_status->setAccessibleName(QTextDocumentFragment::fromHtml(status).toPlainText());

@@ -11,10 +11,12 @@ class QVariantAnimation;
 class QVBoxLayout;
 class QvDevice;
 
+class AppLocalizations;
+
 // Label of a hardware row as the device card shows it.
-QString hardwareLabel(Hardware hardware);
+QString hardwareLabel(const AppLocalizations &texts, Hardware hardware);
 // Label of a run state as the status card shows it (before capitals).
-QString systemStateLabel(SystemState state);
+QString systemStateLabel(const AppLocalizations &texts, SystemState state);
 
 // The main menu while a device is connected: what the probe told, at most
 // one support notice, the live status, and the link buttons that now
@@ -33,7 +35,6 @@ public:
 
     QString infoText() const;
     QString statusText() const;
-    QString noticeText() const;
 
     static constexpr int introMs = 1000;
 

@@ -76,8 +76,7 @@ void DisconnectedView::retranslate()
 {
     const AppLocalizations &texts = *AppLocalizations::of(this);
     m_caption->setText(texts.chooseConnection());
-    // "Start Demo" exists in one language only.
-    auto *demo = new QPushButton(QStringLiteral("Start Demo"));
+    auto *demo = new QPushButton(texts.startDemo());
     demo->setObjectName(QStringLiteral("startDemoButton"));
     demo->setAccessibleName(demo->text());
     connect(demo, &QPushButton::clicked, this, [this] {

@@ -49,8 +49,6 @@ public:
 
     QComboBox *languageBox() const { return m_language; }
     QComboBox *themeBox() const { return m_theme; }
-    QComboBox *sourceBox() const { return m_source; }
-    QCheckBox *autoConnectBox() const { return m_autoConnect; }
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *offField() const { return m_off; }
     QLineEdit *pinField() const { return m_pin; }

@@ -8,16 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-// These texts exist in German only and are shown so in both languages.
-const char *const kTitle = "Neue Version verfügbar";
-const char *const kDownload = "Herunterladen";
-} // namespace
-
 UpdateDialog::UpdateDialog(const VersionInfo &info, UrlOpener &urlOpener, QWidget *parent) : QDialog(parent)
 {
     const AppLocalizations &texts = *AppLocalizations::of(parent);
-    const QString title = QString::fromUtf8(kTitle);
+    const QString title = texts.updateAvailableTitle();
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
@@ -32,7 +26,7 @@ UpdateDialog::UpdateDialog(const VersionInfo &info, UrlOpener &urlOpener, QWidge
     auto *version = new QLabel(this);
     version->setObjectName(QStringLiteral("updateVersion"));
     version->setTextFormat(Qt::PlainText);
-    version->setText(QStringLiteral("Version ") + info.latestVersion);
+    version->setText(texts.updateVersionPrefix() + info.latestVersion);
     layout->addWidget(version);
 
     auto *notes = new QLabel(this);
@@ -48,7 +42,7 @@ UpdateDialog::UpdateDialog(const VersionInfo &info, UrlOpener &urlOpener, QWidge
     ok->setAccessibleName(texts.ok());
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     if (!info.releaseUrlMac.isEmpty()) {
-        QPushButton *download = buttons->addButton(QString::fromUtf8(kDownload), QDialogButtonBox::ActionRole);
+        QPushButton *download = buttons->addButton(texts.updateDownload(), QDialogButtonBox::ActionRole);
         download->setObjectName(QStringLiteral("downloadButton"));
         download->setAccessibleName(download->text());
         download->setDefault(true);

@@ -220,9 +220,9 @@ int DevicePage::bankCount() const
     return m_device ? m_device->banksInUse() : 1;
 }
 
-QString DevicePage::bankTitle(int bank)
+QString DevicePage::bankTitle(int bank) const
 {
-    return QStringLiteral("Bank ") + QString::number(bank + 1);
+    return texts().bankTitlePrefix() + QString::number(bank + 1);
 }
 
 QVContainer *DevicePage::addBox(double width)

@@ -158,7 +158,7 @@ public:
 
     // The bank blocks in use: three while bank switching is on, else one.
     int bankCount() const;
-    static QString bankTitle(int bank);
+    QString bankTitle(int bank) const;
 
 protected:
     // The page's column below the title row.

@@ -470,7 +470,7 @@ void TstParameterSave::bankCount()
     rig->device->parameter(Param::bankSelection)->merge(0, 255, 0, word ^ 4);
     page->show();
     QCOMPARE(page->visibleBankBlocks(), 4 - banks);
-    QCOMPARE(DevicePage::bankTitle(0), QStringLiteral("Bank 1"));
+    QCOMPARE(page->bankTitle(0), QStringLiteral("Bank 1"));
 }
 
 void TstParameterSave::menuStatusReachesOnlyVisibleLivePage()

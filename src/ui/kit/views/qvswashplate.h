@@ -30,7 +30,6 @@ public:
     explicit QVSwashplateView(QWidget *parent = nullptr);
 
     void setPainter(const SwashplatePainter2D &painter);
-    const SwashplatePainter2D &swashPainter() const { return m_painter; }
 
     QSize sizeHint() const override { return QSize(360, 180); }
 

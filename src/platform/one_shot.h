@@ -13,11 +13,13 @@
 // out, are refused, so the caller can tell a stale answer from a fresh one.
 // A value resumes the waiter from the event loop, never from inside
 // complete(), so whoever delivers it finishes its own work first.
+// Copies share one slot, so a signal handler can hold one while the
+// coroutine waits on another.
 template<typename T>
-class LinkWaiter
+class OneShot
 {
 public:
-    explicit LinkWaiter(Scheduler &scheduler) : d(std::make_shared<State>(scheduler)) {}
+    explicit OneShot(Scheduler &scheduler) : d(std::make_shared<State>(scheduler)) {}
 
     // False when a value came already or the wait timed out.
     bool complete(T value) const
@@ -35,7 +37,7 @@ public:
     bool isOpen() const { return !d->value && !d->expired; }
     bool expired() const { return d->expired; }
 
-    // co_await waiter.wait(ms): the value, or nullopt when ms passed first
+    // co_await slot.wait(ms): the value, or nullopt when ms passed first
     // (a negative ms waits for ever).
     auto wait(int timeoutMs) const { return Awaiter{d, timeoutMs}; }
 
