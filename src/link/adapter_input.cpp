@@ -17,7 +17,8 @@ bool isValidName(const QString &name)
 
 bool isValidPin(const QString &pin)
 {
-    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    // \A and \z: "$" would also take a trailing line feed.
+    static const QRegularExpression fourDigits(QStringLiteral("\\A[0-9]{4}\\z"));
     return fourDigits.match(pin).hasMatch();
 }
 
@@ -28,7 +29,7 @@ bool isValidOffSeconds(int seconds)
 
 std::optional<int> parseOffSeconds(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression digits(QStringLiteral("\\A[0-9]{1,9}\\z"));
     if (!digits.match(text).hasMatch())
         return std::nullopt;
     return text.toInt();
@@ -36,7 +37,9 @@ std::optional<int> parseOffSeconds(const QString &text)
 
 QString masked(const QString &adapterText)
 {
-    static const QRegularExpression secret(QStringLiteral("(TLK(?:TXD|CFG|PIN):?)[^\\r\\n?]+"),
+    // Everything up to a '?' goes, across blanks and line breaks: a PIN may
+    // follow its keyword after a carriage return.
+    static const QRegularExpression secret(QStringLiteral("(TLK(?:TXD|CFG|PIN):?)(?:\\s*[^\\s?])+"),
                                            QRegularExpression::CaseInsensitiveOption);
     QString out = adapterText;
     return out.replace(secret, QStringLiteral("\\1****"));

@@ -185,8 +185,12 @@ void InterfaceManager::_collectLines(const QByteArray &chunk)
         const char16_t u = c.unicode();
         return (u >= 0x20 && u <= 0x7E) || u == u'\r' || u == u'\n';
     });
-    if (!plainText)
+    if (!plainText) {
+        // SYS data ends whatever text came before it: a fragment must not be
+        // glued to the adapter's next answer.
+        _lineBuffer.clear();
         return;
+    }
     _lineBuffer += text;
     // The adapter's lines are short; a run this long without a line feed is noise.
     if (_lineBuffer.size() > kMaxLineLength && !_lineBuffer.contains(QLatin1Char('\n')))

@@ -29,6 +29,8 @@ QCoro::Task<void> InterfaceManager::closeActiveTransports()
     _bleUnlocked = false;
     _pinAttempts = 0;
     _linkName.clear();
+    // The next link starts without the old one's unfinished text.
+    _lineBuffer.clear();
 }
 
 // Reports the serial link as connected when the port is open at the time of
@@ -127,6 +129,7 @@ QCoro::Task<bool> InterfaceManager::tryAutoConnect()
         _status(localizations ? localizations->bannerAutoconnectSerial(*lastSerial)
                               : _texts().unattachedAutoconnectSerial() + *lastSerial);
         _linkName = *lastSerial;
+        _lineBuffer.clear();
         co_await _serial.connect(_serialStatus(), *lastSerial);
         if (!self)
             co_return false;
@@ -145,6 +148,7 @@ QCoro::Task<bool> InterfaceManager::tryAutoConnect()
     // expression would be destroyed twice by GCC 12.
     _linkName = *lastBleName;
     const BlePlatform::ConnectedFn ignoreConnected = [](const QString &) {};
+    _lineBuffer.clear();
     const bool found = co_await _ble.startScan(ignoreConnected, *lastBleName);
     if (!self || !found)
         co_return false;

@@ -24,6 +24,10 @@ QCoro::Task<HttpReply> NetworkManifestFetcher::get(QUrl url)
         if (reply)
             reply->abort();
     });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kManifestMaxBytes)
+            reply->abort();
+    });
     co_await qCoro(reply.data()).waitForFinished();
     if (!reply)
         co_return HttpReply{};
@@ -94,7 +98,7 @@ QCoro::Task<std::optional<VersionInfo>> VersionChecker::checkForUpdates()
     if (!m_manifestUrl.isValid() || m_manifestUrl.scheme() != QLatin1String("https") || m_manifestUrl.host().isEmpty())
         co_return std::nullopt;
     const HttpReply reply = co_await m_fetcher.get(m_manifestUrl);
-    if (reply.status != 200)
+    if (reply.status != 200 || reply.body.size() > kManifestMaxBytes)
         co_return std::nullopt;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &error);

@@ -13,6 +13,9 @@
 class QNetworkAccessManager;
 class Scheduler;
 
+// The largest manifest taken; a longer body is no manifest of ours.
+inline constexpr qsizetype kManifestMaxBytes = 64 * 1024;
+
 // The answer to one GET: the final HTTP status (0 when no reply arrived) and
 // the body.
 struct HttpReply {
@@ -29,7 +32,8 @@ public:
 };
 
 // The update check's own HTTP client: plain GETs, 10 s until the reply has
-// to be complete, redirects followed only towards equally safe addresses.
+// to be complete, redirects followed only towards equally safe addresses, a
+// reply growing past kManifestMaxBytes aborted.
 class NetworkManifestFetcher final : public QObject, public ManifestFetcher
 {
 public:

@@ -337,15 +337,40 @@ private Q_SLOTS:
         r->ble.adapter.silent = true;
         auto enter = std::make_unique<CoroResult<bool>>(r->manager->enterBleConfig());
         r->scheduler.advance(1);
-        // The answer in two chunks, an empty line and a chunk with a frame byte between.
-        Q_EMIT r->ble.dataReceived("\r\n#OK+TL");
+        // A chunk with a frame byte adds no text; then the answer in two chunks
+        // after an empty line.
         Q_EMIT r->ble.dataReceived("OK+TLKCFG!\r\n\xE6");
+        r->scheduler.advance(1);
+        QVERIFY(!enter->done());
+        Q_EMIT r->ble.dataReceived("\r\n#OK+TL");
         r->scheduler.advance(1);
         QVERIFY(!enter->done());
         Q_EMIT r->ble.dataReceived("KCFG!\r\n");
         r->scheduler.advance(1);
         QVERIFY(enter->done());
         QVERIFY(enter->value());
+    }
+
+    // A stray fragment without its line end must not spoil the next answer.
+    void aTextFragmentIsNotGluedToTheNextAnswer_data()
+    {
+        QTest::addColumn<bool>("reconnect"); // else SYS data comes between
+        QTest::newRow("SYS data between") << false;
+        QTest::newRow("reconnect between") << true;
+    }
+    void aTextFragmentIsNotGluedToTheNextAnswer()
+    {
+        QFETCH(bool, reconnect);
+        r->connectBle();
+        Q_EMIT r->ble.dataReceived("d");
+        if (reconnect) {
+            r->run(r->manager->closeActiveTransports());
+            r->connectBle();
+            QVERIFY(r->manager->bleUnlocked());
+        } else {
+            Q_EMIT r->ble.dataReceived(replyFrame(SysCommand::CMDMenuControl, QByteArray(1, 0)));
+        }
+        QVERIFY(r->run(r->manager->enterBleConfig()));
     }
 
     // --- Unlock and PIN prompts -----------------------------------------
@@ -523,6 +548,8 @@ private Q_SLOTS:
         QTest::newRow("config") << "AT+TLKCFG5806" << "AT+TLKCFG****";
         QTest::newRow("set PIN") << "AT+TLKPIN1234" << "AT+TLKPIN****";
         QTest::newRow("PIN answer") << "OK+TLKPIN:1234" << "OK+TLKPIN:****";
+        QTest::newRow("PIN after a carriage return") << "OK+TLKPIN:\r1234" << "OK+TLKPIN:****";
+        QTest::newRow("PIN after blanks") << "AT+TLKTXD  5806" << "AT+TLKTXD****";
         QTest::newRow("PIN question") << "AT+TLKPIN?" << "AT+TLKPIN?";
         QTest::newRow("name") << "OK+TLKNAME:HELI" << "OK+TLKNAME:HELI";
     }
@@ -679,6 +706,8 @@ private Q_SLOTS:
         QTest::newRow("five digits") << "12345" << true << false << 12345;
         QTest::newRow("empty") << "" << false << false << -1;
         QTest::newRow("huge") << "99999999999" << false << false << -1;
+        QTest::newRow("PIN with a line feed") << "1234\n" << false << false << -1;
+        QTest::newRow("off time with a line feed") << "600\n" << false << false << -1;
     }
     void adapterInputChecks()
     {

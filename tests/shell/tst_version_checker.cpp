@@ -64,6 +64,14 @@ private slots:
         QTest::newRow("number where text belongs") << 200 << QByteArray(R"({"latestVersion":2})") << "1.0.0" << false;
         QTest::newRow("minimum not a text") << 200 << QByteArray(R"({"latestVersion":"3.0.0","minimumVersion":[1]})") << "1.0.0" << false;
         QTest::newRow("null keys take defaults") << 200 << QByteArray(R"({"latestVersion":null,"releaseNotes":null})") << "0.5" << true;
+        // Long release notes fill the body up to the cap, or one byte past it.
+        const auto padded = [](qsizetype size) {
+            QByteArray body = R"({"latestVersion":"9.0.0","releaseNotes":""})";
+            body.insert(body.size() - 2, QByteArray(size - body.size(), 'n'));
+            return body;
+        };
+        QTest::newRow("body at the size cap") << 200 << padded(kManifestMaxBytes) << "1.0.0" << true;
+        QTest::newRow("body over the size cap") << 200 << padded(kManifestMaxBytes + 1) << "1.0.0" << false;
     }
     void decision()
     {
