@@ -1,6 +1,7 @@
 #include "shell/pickers/native_picker.h"
 #include "settings/theme.h"
 #include "shell/widgets/connection_row.h"
+#include "shell/widgets/pin_dialog.h"
 #include "shell/widgets/snack_bar.h"
 #include "shell/widgets/update_dialog.h"
 #include "coro_test.h"
@@ -20,6 +21,12 @@
 #include <QtTest>
 
 namespace {
+
+QCoro::Task<bool> finished(QCoro::Task<void> task)
+{
+    co_await std::move(task);
+    co_return true;
+}
 
 QStringList rows(const QListWidget *list)
 {
@@ -318,6 +325,38 @@ private slots:
         QTest::keyClick(sheet->list(), Qt::Key_Escape); // dismissed: nothing connects
         f.settle(500);
         QVERIFY(f.ble.connectCalls.isEmpty());
+    }
+
+    // A dialog or sheet destroyed before it answered (with its screen) ends
+    // the wait for it: the picker returns, and a PIN flow ends as cancelled
+    // instead of staying active and ignoring every later lock notice.
+    void waitsEndWhenTheirScreenGoes_data()
+    {
+        QTest::addColumn<bool>("pinDialog"); // else the serial picker's sheet
+        QTest::newRow("PIN dialog") << true;
+        QTest::newRow("picker sheet") << false;
+    }
+    void waitsEndWhenTheirScreenGoes()
+    {
+        QFETCH(bool, pinDialog);
+        ShellFixture f;
+        if (!pinDialog) {
+            CoroResult<bool> picking(finished(f.home().handleSerialPressed()));
+            QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+            delete f.openSheet();
+            QVERIFY(f.settleUntil([&] { return picking.done(); }, 1000));
+            QVERIFY(!f.link().isSerialOpen());
+            return;
+        }
+        f.ble.adapter.pin = QStringLiteral("1111"); // the stored 5806 is refused
+        auto dialog = [&] { return f.home().findChild<PinDialog *>(); };
+        QVERIFY(!f.connectAdapter());
+        QVERIFY(f.settleUntil([&] { return dialog() != nullptr; }));
+        delete dialog();
+        QVERIFY(f.settleUntil([&] { return !f.link().isBLEConnected() && !f.home().bleActive(); }, 2000));
+        // The next connect's lock notice prompts again.
+        QVERIFY(!f.connectAdapter());
+        QVERIFY(f.settleUntil([&] { return dialog() != nullptr; }));
     }
 
     void blePickerEndsQuietlyWhenAdapterOff()

@@ -4,6 +4,7 @@
 #include "settings/theme_colors.h"
 #include "settings/l10n/app_localizations.h"
 #include "ui/kit/qvwidgets.h"
+#include "ui/kit/screen_wait.h"
 #include "platform/scheduler.h"
 
 #include <QLabel>
@@ -11,8 +12,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 PickerSheet::PickerSheet(QWidget *host, const QString &title, const QStringList &names)
     : SidePanel(host, Edge::Bottom, sheetHeight)
@@ -103,7 +102,7 @@ QString openFailedText(const AppLocalizations &texts, const QString &port, Seria
 }
 
 // Shows the sheet and completes once it has closed: with the picked row, or
-// none when it was dismissed.
+// none when it was dismissed or destroyed with its host.
 QCoro::Task<std::optional<int>> pickFrom(QPointer<PickerSheet> sheet)
 {
     auto row = std::make_shared<std::optional<int>>();
@@ -112,7 +111,8 @@ QCoro::Task<std::optional<int>> pickFrom(QPointer<PickerSheet> sheet)
         s->close();
     });
     sheet->open();
-    co_await qCoro(sheet.data(), &SidePanel::closed);
+    UntilAnsweredOrGone closed(sheet.data(), &SidePanel::closed);
+    co_await closed;
     co_return *row;
 }
 

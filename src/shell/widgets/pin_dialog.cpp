@@ -2,6 +2,7 @@
 
 #include "settings/l10n/app_localizations.h"
 #include "platform/scheduler.h"
+#include "ui/kit/screen_wait.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,8 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 PinDialog::PinDialog(const QString &storedPin, QWidget *parent) : QDialog(parent), m_field(new QLineEdit(this))
 {
@@ -67,9 +66,10 @@ QCoro::Task<std::optional<QString>> PinDialog::ask(QWidget *parent, QString stor
     QPointer<PinDialog> dialog = new PinDialog(storedPin, parent);
     dialog->open();
     dialog->field()->setFocus();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    // A dialog destroyed with its screen answers as cancelled.
+    UntilAnsweredOrGone closed(dialog.data(), &QDialog::finished);
     std::optional<QString> answer;
-    if (dialog) {
+    if (co_await closed && dialog) {
         answer = dialog->answer();
         dialog->deleteLater();
     }

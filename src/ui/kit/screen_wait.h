@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <coroutine>
+#include <memory>
+
+// UntilAnsweredOrGone answer(screen, &Screen::signal);
+// const bool answered = co_await answer;
+// waits until screen emits signal, or until screen is destroyed first: a
+// dialog or sheet that goes away with its parent never emits, and a wait for
+// the signal alone would never end. Gives true when the signal came; on false
+// the screen is being destroyed and must not be touched. Await it as a named
+// local: GCC 12 destroys a temporary awaiter too early.
+template<typename Screen, typename Signal>
+class UntilAnsweredOrGone
+{
+public:
+    UntilAnsweredOrGone(Screen *screen, Signal signal)
+        : m_screen(screen), m_signal(signal), d(std::make_shared<State>())
+    {
+    }
+
+    bool await_ready() const { return !m_screen; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        // The connections live with d->context: a wait dropped unfinished
+        // leaves nothing behind that could resume it.
+        State *s = d.get();
+        s->answer = QObject::connect(m_screen.data(), m_signal, &s->context, [s, waiting] {
+            s->answered = true;
+            finish(*s, waiting);
+        });
+        s->gone = QObject::connect(m_screen.data(), &QObject::destroyed, &s->context,
+                                   [s, waiting] { finish(*s, waiting); });
+    }
+    bool await_resume() const { return d->answered; }
+
+private:
+    struct State {
+        QObject context;
+        QMetaObject::Connection answer;
+        QMetaObject::Connection gone;
+        bool answered = false;
+    };
+
+    static void finish(State &s, std::coroutine_handle<> waiting)
+    {
+        QObject::disconnect(s.answer);
+        QObject::disconnect(s.gone);
+        waiting.resume();
+    }
+
+    QPointer<Screen> m_screen;
+    Signal m_signal;
+    std::shared_ptr<State> d;
+};
