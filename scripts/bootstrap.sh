@@ -11,6 +11,7 @@ packages=(
   qtkeychain-qt6-dev qcoro-qt6-dev
   libserialport0 libserialport-dev
   libbenchmark-dev
+  clang libclang-rt-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
   util-linux xvfb xauth
   openssl
