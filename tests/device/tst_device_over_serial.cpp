@@ -30,25 +30,6 @@ namespace {
 
 const QString kDeviceLost = QStringLiteral("Device lost!");
 
-// A format-1 image: a 22-byte header closed by its CRC, then the body.
-QByteArray firmwareImage(const QByteArray &body)
-{
-    QByteArray header = QByteArray::fromHex("0001" "00000016" "02FF" "000500090001" "00020000" "0000");
-    const uint16_t c = crc(header);
-    header.append(char(c >> 8));
-    header.append(char(c & 0xFF));
-    return header + body;
-}
-
-// One body record: a 16-bit length, then that many bytes.
-QByteArray record(const QByteArray &bytes)
-{
-    QByteArray out;
-    out.append(char(bytes.size() >> 8));
-    out.append(char(bytes.size() & 0xFF));
-    return out + bytes;
-}
-
 // Bytes that cover the frame markers and the escape byte many times over.
 QByteArray markerRich(int size, int seed)
 {
@@ -99,16 +80,7 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        QVDeviceManager::setDemoMode(false);
-        m_rig = std::make_unique<SerialDeviceRig>();
-        if (!rig().open()) {
-            if (!PtyHarness::skipReason().isEmpty())
-                QSKIP(qPrintable(rig().error()));
-            QFAIL(qPrintable(rig().error()));
-        }
-    }
+    void init() { SIM_OPEN_SERIAL_RIG(m_rig); }
 
     void cleanup() { m_rig.reset(); }
 
@@ -318,8 +290,8 @@ private Q_SLOTS:
     {
         QCOMPARE(rig().connectToReady(), ConnectOutcome::Ready);
         // A unit longer than one write piece, an empty one and a one-byte one.
-        const QByteArray body = record(markerRich(40, 1)) + record(markerRich(300, 2)) + record({})
-                              + record(markerRich(1, 3));
+        const QByteArray body = imageRecord(markerRich(40, 1)) + imageRecord(markerRich(300, 2)) + imageRecord({})
+                              + imageRecord(markerRich(1, 3));
         const QByteArray image = firmwareImage(body);
         QCOMPARE(crc(image.left(22)), uint16_t(0));
 

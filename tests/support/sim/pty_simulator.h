@@ -12,6 +12,8 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <pthread.h>
 #include <thread>
 
 namespace sim {
@@ -19,6 +21,21 @@ namespace sim {
 class PtySimulator
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    // One request as it crossed the line, with the time its reply ended and
+    // the byte counts around it, for wire-time figures.
+    struct Exchange {
+        int to = 0;
+        int cmd = 0;
+        QByteArray payload;
+        Clock::time_point heardAt;    // the request was read
+        Clock::time_point answeredAt; // the reply's last byte left (heardAt when unanswered)
+        long long inBefore = 0, outBefore = 0; // counters before the request
+        long long inAfter = 0, outAfter = 0;   // and after its reply
+        bool answered = false;
+    };
+
     // Does not take ownership of masterFd.
     PtySimulator(int masterFd, SimulatedController controller);
     ~PtySimulator();
@@ -46,17 +63,51 @@ public:
 
     static constexpr std::chrono::nanoseconds kByteTime{86806}; // 10 bits at 115200 baud
 
+    // A fault for the next request that matches a target (-1: any address,
+    // command or first payload byte), taken once: its reply lost (the device
+    // still acts on it), late by lateMs, garbled on the line, split in two
+    // writes, or the request echoed back before the reply.
+    enum class Fault { Lose, Late, Garble, Split, Echo };
+    struct Target {
+        int to = -1;
+        int cmd = -1;
+        int sub = -1;
+        bool emptyPayload = false; // only a request without payload (the probe)
+    };
+    void armFault(Target target, Fault fault, int lateMs = 0);
+    // Whether the armed fault has met its request.
+    bool faultFired() const;
+
+    // The requests heard since the last clearExchanges(), in order.
+    QList<Exchange> exchanges() const;
+    void clearExchanges();
+    // CPU time the simulator's own thread has used, so that a measurement of
+    // the application can leave it out.
+    std::chrono::nanoseconds threadCpuTime() const;
+
 private:
-    using Clock = std::chrono::steady_clock;
 
     void run();
-    void send(const QByteArray &bytes, Clock::time_point notBefore);
+    // Returns when the last byte left.
+    Clock::time_point send(const QByteArray &bytes, Clock::time_point notBefore, int pieces);
+    std::optional<Fault> takeFault(const Frame &frame);
     void writeAll(const char *data, qsizetype size);
 
     int m_fd;
     SimulatedController m_controller;
     Decoder m_decoder;
     std::mutex m_mutex;
+    struct ArmedFault {
+        Target target;
+        Fault fault;
+        int lateMs;
+    };
+    std::optional<ArmedFault> m_armed; // under m_mutex
+    int m_armedLateMs = 0;
+    std::atomic<bool> m_fired{false};
+    mutable std::mutex m_logMutex;
+    QList<Exchange> m_exchanges;
+    std::atomic<pthread_t> m_threadHandle{};
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     Clock::time_point m_rxDoneAt{};

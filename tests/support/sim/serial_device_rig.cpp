@@ -18,6 +18,22 @@ QCoro::Task<bool> openPort(InterfaceManager *link, QString port)
 
 } // namespace
 
+bool runEventsUntil(const std::function<bool()> &pred, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        // The short timer only brings the caller back to look at its condition.
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(2);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 const char *outcomeName(ConnectOutcome outcome)
 {
     switch (outcome) {
@@ -125,15 +141,6 @@ void SerialDeviceRig::runFor(int ms)
     runUntil([&] { return t.elapsed() >= ms; }, ms + 1000);
 }
 
-void SerialDeviceRig::waitForEvents()
-{
-    // Sleeps in the event loop as the application does; the short timer
-    // only brings the caller back to look at its condition.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(2);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
 
 void SerialDeviceRig::unplug()
 {

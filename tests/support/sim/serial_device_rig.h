@@ -34,6 +34,10 @@ enum class ConnectOutcome {
 
 const char *outcomeName(ConnectOutcome outcome);
 
+// Runs the event loop until pred() holds; false after timeoutMs of wall time.
+// Sleeps in the event loop as the application does between events.
+bool runEventsUntil(const std::function<bool()> &pred, int timeoutMs);
+
 class SerialDeviceRig
 {
 public:
@@ -58,18 +62,7 @@ public:
     std::function<void()> whileConnecting;
 
     // Runs the event loop until pred() holds; false after timeoutMs.
-    template<typename Pred>
-    bool runUntil(Pred pred, int timeoutMs)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!pred()) {
-            if (t.elapsed() > timeoutMs)
-                return false;
-            waitForEvents();
-        }
-        return true;
-    }
+    bool runUntil(const std::function<bool()> &pred, int timeoutMs) { return runEventsUntil(pred, timeoutMs); }
     // Runs the event loop for ms of wall time.
     void runFor(int ms);
 
@@ -100,8 +93,6 @@ public:
     int devicesLost = 0;
 
 private:
-    void waitForEvents();
-
     PtyHarness m_pty;
     SimulatedController m_controller;
     std::unique_ptr<PtySimulator> m_line;
@@ -110,3 +101,16 @@ private:
 };
 
 } // namespace sim
+
+// A test's init(): a fresh rig on an open line, or the test skipped where no
+// pty can stand in for a serial port.
+#define SIM_OPEN_SERIAL_RIG(rigPointer)                                                        \
+    do {                                                                                       \
+        QVDeviceManager::setDemoMode(false);                                                   \
+        (rigPointer) = std::make_unique<sim::SerialDeviceRig>();                               \
+        if (!(rigPointer)->open()) {                                                           \
+            if (!PtyHarness::skipReason().isEmpty())                                           \
+                QSKIP(qPrintable((rigPointer)->error()));                                      \
+            QFAIL(qPrintable((rigPointer)->error()));                                          \
+        }                                                                                      \
+    } while (false)

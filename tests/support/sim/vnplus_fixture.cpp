@@ -43,6 +43,23 @@ QList<Param> vnplusDeviceParams()
     return params;
 }
 
+QByteArray firmwareImage(const QByteArray &body)
+{
+    QByteArray header = QByteArray::fromHex("0001" "00000016" "02FF" "000500090001" "00020000" "0000");
+    const uint16_t c = crc(header);
+    header.append(char(c >> 8));
+    header.append(char(c & 0xFF));
+    return header + body;
+}
+
+QByteArray imageRecord(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.append(char(bytes.size() >> 8));
+    out.append(char(bytes.size() & 0xFF));
+    return out + bytes;
+}
+
 SimulatedController vnplusController()
 {
     SimulatedController controller(Identity{}, vnplusDeviceParams());

@@ -13,6 +13,12 @@ namespace sim {
 // ranges of a real controller.
 QList<Param> vnplusDeviceParams();
 
+// A format-1 firmware image for the VNPLUS: a 22-byte header closed by its
+// CRC, then the body.
+QByteArray firmwareImage(const QByteArray &body);
+// One body record: a 16-bit length, then that many bytes.
+QByteArray imageRecord(const QByteArray &bytes);
+
 // Identity of a supported VNPLUS (firmware 5.9.0), the table above and the
 // device layer's reset payloads.
 SimulatedController vnplusController();
