@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The long fuzz campaign: builds the libFuzzer targets of tests/fuzz with clang
+# The long fuzz campaign: builds the libFuzzer targets of fuzz/ with clang
 # (AddressSanitizer and UBSan) and runs each for a number of executions,
 # starting from its seed corpus. Two targets run at a time, one core each.
 #   bash scripts/fuzz.sh [runs per target, default 10000000] [target...]
 # FUZZ_MAX_SECONDS, when set, also ends each target after that many seconds.
 # New corpus entries stay in build-fuzz/corpus/<target>; a crashing input is
 # written to build-fuzz/crashes/<target>/. Once fixed, copy that input into
-# tests/fuzz/crashes/<target>/ so that the test run replays it for good.
+# fuzz/crashes/<target>/ so that the test run replays it for good.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-10000000}"
@@ -40,7 +40,7 @@ run_one() {
     limit=(-max_total_time="$FUZZ_MAX_SECONDS")
   fi
   "build-fuzz/bin/fuzz_$t" -runs="$runs" "${limit[@]}" -print_final_stats=1 -max_len=4096 -timeout=10 \
-    -artifact_prefix="build-fuzz/crashes/$t/" "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t" >"$log" 2>&1
+    -artifact_prefix="build-fuzz/crashes/$t/" "build-fuzz/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1
   local rc=$?
   set -e
   local execs

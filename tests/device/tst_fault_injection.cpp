@@ -127,9 +127,9 @@ class TstFaultInjection : public QObject
         QvDevice *d = rig().device();
         if (!d)
             return false;
-        const QMap<int, Param> params = rig().withController([](const SimulatedController &c) { return c.params(); });
-        for (const Param &p : params) {
-            const QVData *r = d->parameter(p.id);
+        const QMap<int, sim::Param> params = rig().withController([](const SimulatedController &c) { return c.params(); });
+        for (const sim::Param &p : params) {
+            const Parameter *r = d->parameter(p.id);
             if (!r || r->value() != p.value)
                 return false;
         }
@@ -172,7 +172,7 @@ class TstFaultInjection : public QObject
     int m_nextValue = 0;
     int freshValue()
     {
-        const Param p = rig().withController([](const SimulatedController &c) { return c.params().value(kWriteId); });
+        const sim::Param p = rig().withController([](const SimulatedController &c) { return c.params().value(kWriteId); });
         // Alternates within the limits and differs from the device's value.
         ++m_nextValue;
         const int v = p.min + m_nextValue % (p.max - p.min + 1);

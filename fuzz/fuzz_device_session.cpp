@@ -61,9 +61,9 @@ struct Replies {
 
 void checkRecords(const QvDevice &device)
 {
-    for (const auto &[id, record] : device.data) {
-        FUZZ_CHECK(record.id() == id);
-        FUZZ_CHECK(record.value() >= record.min() && record.value() <= record.max());
+    for (int id : device.parameters().ids()) {
+        const Parameter *p = device.parameter(id);
+        FUZZ_CHECK(p && p->value() >= p->min() && p->value() <= p->max());
     }
 }
 
@@ -125,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     // The connected device: keep-alive, a write, a menu with live data, a reread.
-    QList<QByteArray> live;
+    QList<MenuStatus> live;
     const QObject owner;
-    device->setMenuStatusCallback([&live](const QByteArray &p) { live << p; }, &owner);
+    device->setMenuStatusCallback([&live](const MenuStatus &status) { live << status; }, &owner);
     std::optional<bool> wrote, entered;
     std::optional<int> menuValue;
     QCoro::Task<> writing = keep(device->sysWriteEep(1120, -5), &wrote);
@@ -142,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_CHECK(wrote && entered && menuValue);
     FUZZ_CHECK(*menuValue >= 0 && *menuValue <= 255);
-    for (const QByteArray &p : live)
-        FUZZ_CHECK(!p.isEmpty() && uchar(p.at(0)) == 0x21);
+    for (const MenuStatus &status : live)
+        FUZZ_CHECK(status.menuOpen() && status.length >= 1);
     if (QvDevice *d = manager.device()) {
         checkRecords(*d);
         d->clearMenuStatusCallback(&owner);

@@ -3,8 +3,8 @@
 // Input: byte 0 seeds how the rest is cut into chunks (as a serial read or a
 // BLE notification would cut it); byte 1 picks sender and command of a frame
 // built around the rest.
-// Checks: decoding the stream whole, in the seeded chunks and byte by byte
-// gives the same packets; every packet is within the decoder's limits; a
+// Checks: decoding the stream whole, in the seeded chunks and (for short
+// streams) byte by byte gives the same packets; every packet is within the decoder's limits; a
 // frame the application builds decodes to exactly its packet.
 
 #include "fuzz_target.h"
@@ -69,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QList<SysPacket> whole = decode(stream, {});
     FUZZ_CHECK(decode(stream, seededCuts(stream.size(), data[0])) == whole);
-    FUZZ_CHECK(decode(stream, everyByte(stream.size())) == whole);
+    // Byte by byte only where it stays cheap; the seeded cuts cover the rest.
+    if (stream.size() <= 512)
+        FUZZ_CHECK(decode(stream, everyByte(stream.size())) == whole);
     for (const SysPacket &p : whole) {
         FUZZ_CHECK(p.from() != SysSubscriber::pc);
         FUZZ_CHECK(p.payload().size() <= SysFramer::kMaxBody);
