@@ -7,6 +7,7 @@
 //     the wire time of the same bytes (target: at most 1.15).
 // Runs only inside tests/support/in_serial_namespace.sh (scripts/bench.sh).
 
+#include "bench_figures.h"
 #include "sim/serial_device_rig.h"
 
 #include <QCoreApplication>
@@ -27,15 +28,6 @@ void ensureApplication()
     static char name[] = "bench_connect_to_ready";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 int requestsHeard(sim::SerialDeviceRig &rig)

@@ -1,0 +1,300 @@
+// The whole application as a pilot meets it: the real App library (root,
+// home screen, pickers, link and device layers) on the offscreen platform,
+// connected by the USB button to the simulated controller on a pty through
+// the real libserialport, paced at 115200 baud (10 bits a byte).
+//   BM_AppConnectToReady: from the probe request to the last parameter
+//     reply, against the wire floor of the bytes that crossed in between
+//     (target: at most 1.05 times).
+//   BM_AppIdleConnected: CPU time of the application (the simulator's thread
+//     left out) per second while connected and idle on the home screen
+//     (target: at most 0.5 %), and the resident memory.
+// Runs only inside tests/support/in_serial_namespace.sh (scripts/bench.sh).
+// TARVIK_BENCH_GAPS=1 prints each wait of the line for the application.
+
+#include "bench_figures.h"
+#include "shell/app.h"
+#include "shell/home_screen.h"
+#include "shell/widgets/connection_row.h"
+#include "device/qvdevice_manager.h"
+#include "link/interface_manager.h"
+#include "link/serial_native.h"
+
+#include "fake_ble_platform.h"
+#include "fake_platform.h"
+#include "pty_harness.h"
+#include "sim/pty_simulator.h"
+#include "sim/serial_device_rig.h"
+#include "sim/vnplus_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFile>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr double kRatioTarget = 1.05;
+constexpr double kIdleCpuTargetPercent = 0.5;
+constexpr int kIdleSeconds = 10;
+
+QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "bench_app_connect";
+    static char *argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+std::chrono::nanoseconds processCpuTime()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+// The application on the real serial path, with the controller on a pty.
+class AppRig
+{
+public:
+    AppRig()
+    {
+        application();
+        serial = createSerialImpl(scheduler);
+        services.scheduler = &scheduler;
+        services.preferences = &preferences;
+        services.credentials = &credentials;
+        services.serial = serial.get();
+        services.ble = &ble;
+        services.urlOpener = &urlOpener;
+        services.appInfo = &appInfo;
+    }
+    ~AppRig()
+    {
+        delete window;
+        if (line)
+            line->stop();
+    }
+
+    bool open(QString *error)
+    {
+        if (!serial->libraryLoaded()) {
+            *error = QStringLiteral("libserialport could not be loaded");
+            return false;
+        }
+        if (!pty.open()) {
+            *error = pty.error();
+            return false;
+        }
+        line = std::make_unique<sim::PtySimulator>(pty.masterFd(), sim::vnplusController());
+        line->paced = true;
+        line->start();
+        // The USB button connects the stored port at once, as for a pilot
+        // with auto-connect on.
+        preferences.setValue(QStringLiteral("auto_connect"), true);
+        preferences.setValue(QStringLiteral("last_serial_port"), pty.deviceName());
+        window = new QWidget;
+        window->resize(1000, 720);
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        app = new MyApp(services, AppConfig{{}, QStringLiteral("https://manual.example.test/")}, window);
+        layout->addWidget(app);
+        window->show();
+        starting = app->start();
+        if (!runUntil([this] { return app->homeScreen() != nullptr; }, 5000)) {
+            *error = QStringLiteral("the home screen did not come up");
+            return false;
+        }
+        runFor(300);
+        return true;
+    }
+
+    QVDeviceManager &devices() { return *app->deviceManager(); }
+    HomeScreen &home() { return *app->homeScreen(); }
+
+    bool ready()
+    {
+        QvDevice *d = devices().device();
+        return d && d->keepAliveRunning();
+    }
+
+    // Presses the USB button of whatever view is shown.
+    void pressUsb()
+    {
+        for (ConnectionRow *row : home().findChildren<ConnectionRow *>()) {
+            if (row->isVisible()) {
+                Q_EMIT row->serialClicked();
+                return;
+            }
+        }
+    }
+
+    bool runUntil(const std::function<bool()> &pred, int timeoutMs) { return sim::runEventsUntil(pred, timeoutMs); }
+    // Runs the event loop for ms of wall time, waking only for the
+    // application's own events (the idle figure must not count a poll).
+    void runFor(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    QtScheduler scheduler;
+    InMemoryPreferences preferences;
+    InMemoryCredentialStore credentials;
+    std::unique_ptr<SerialNativeImpl> serial;
+    FakeBlePlatform ble{scheduler};
+    RecordingUrlOpener urlOpener;
+    FixedAppInfo appInfo;
+    PlatformServices services;
+    PtyHarness pty;
+    std::unique_ptr<sim::PtySimulator> line;
+    QWidget *window = nullptr;
+    MyApp *app = nullptr;
+    QCoro::Task<void> starting;
+};
+
+// From the probe request to the end of the last parameter reply, and the
+// bytes both ways in between.
+struct ConnectWindow {
+    double ns = 0;
+    long long bytes = 0;
+    int requests = 0;
+    double largestGapMs = 0;
+    int largestGapAfterCmd = -1;
+};
+
+std::optional<ConnectWindow> connectWindow(const QList<sim::PtySimulator::Exchange> &log)
+{
+    using namespace sim::wire;
+    const auto probe = std::find_if(log.begin(), log.end(),
+                                    [](const auto &e) { return e.cmd == kSystemInfo && e.payload.isEmpty(); });
+    const auto last = std::find_if(log.rbegin(), log.rend(), [](const auto &e) { return e.cmd == kParamById; });
+    if (probe == log.end() || last == log.rend() || !last->answered)
+        return std::nullopt;
+    ConnectWindow w;
+    w.ns = double(std::chrono::nanoseconds(last->answeredAt - probe->heardAt).count());
+    w.bytes = (last->inAfter - probe->inBefore) + (last->outAfter - probe->outBefore);
+    // The line idle, waiting for the application: from the end of one reply
+    // to the next request.
+    const bool show = qEnvironmentVariableIsSet("TARVIK_BENCH_GAPS");
+    for (auto it = probe; it != last.base(); ++it) {
+        ++w.requests;
+        if (it + 1 == last.base())
+            break;
+        const double gap = std::chrono::duration<double, std::milli>((it + 1)->heardAt - it->answeredAt).count();
+        if (show)
+            std::fprintf(stderr, "idle %6.2f ms after command %d (%lld bytes in, %lld out)\n", gap, it->cmd,
+                         it->inAfter - it->inBefore, it->outAfter - it->outBefore);
+        if (gap > w.largestGapMs) {
+            w.largestGapMs = gap;
+            w.largestGapAfterCmd = it->cmd;
+        }
+    }
+    return w;
+}
+
+void BM_AppConnectToReady(benchmark::State &state)
+{
+    AppRig rig;
+    QString error;
+    if (!rig.open(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    std::vector<double> ratios;
+    std::vector<double> gaps;
+    ConnectWindow w;
+    for (auto _ : state) {
+        rig.line->clearExchanges();
+        rig.pressUsb();
+        if (!rig.runUntil([&] { return rig.ready(); }, 10000)) {
+            state.SkipWithError("the device did not become ready");
+            break;
+        }
+        const std::optional<ConnectWindow> measured = connectWindow(rig.line->exchanges());
+        if (!measured) {
+            state.SkipWithError("no probe and parameter load on the line");
+            break;
+        }
+        w = *measured;
+        state.SetIterationTime(w.ns / 1e9);
+        ratios.push_back(w.ns / (double(w.bytes) * double(sim::PtySimulator::kByteTime.count())));
+        gaps.push_back(w.largestGapMs);
+        // Back to the disconnected view before the next round.
+        rig.pressUsb();
+        rig.runUntil([&] { return !rig.devices().device() && !rig.home().serialActive(); }, 3000);
+        rig.runFor(200);
+    }
+    const double ratio = median(ratios);
+    state.counters["ratio_to_wire_time"] = ratio;
+    state.counters["bytes"] = double(w.bytes);
+    state.counters["requests"] = w.requests;
+    state.counters["largest_idle_gap_ms"] = median(gaps);
+    state.SetLabel(ratio <= kRatioTarget ? "ratio target 1.05 met" : "ratio target 1.05 MISSED");
+}
+
+void BM_AppIdleConnected(benchmark::State &state)
+{
+    AppRig rig;
+    QString error;
+    if (!rig.open(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    rig.pressUsb();
+    if (!rig.runUntil([&] { return rig.ready(); }, 10000)) {
+        state.SkipWithError("the device did not become ready");
+        return;
+    }
+    // Past the connected view's intro.
+    rig.runFor(2000);
+    std::vector<double> percents;
+    for (auto _ : state) {
+        const auto cpu0 = processCpuTime() - rig.line->threadCpuTime();
+        QElapsedTimer wall;
+        wall.start();
+        rig.runFor(kIdleSeconds * 1000);
+        const auto cpu = processCpuTime() - rig.line->threadCpuTime() - cpu0;
+        const double seconds = wall.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        percents.push_back(100.0 * double(cpu.count()) / 1e9 / seconds);
+        if (!rig.ready()) {
+            state.SkipWithError("the device was lost while idle");
+            return;
+        }
+    }
+    const double percent = median(percents);
+    state.counters["cpu_percent"] = percent;
+    state.counters["rss_mb"] = residentMb();
+    state.SetLabel(percent <= kIdleCpuTargetPercent ? "idle target 0.5 % met" : "idle target 0.5 % MISSED");
+}
+
+} // namespace
+
+BENCHMARK(BM_AppConnectToReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_AppIdleConnected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
