@@ -182,6 +182,21 @@ void HomeScreen::showMain(QWidget *widget)
     m_snackBar->raise();
 }
 
+bool HomeScreen::loadingParameters(QvDevice *device)
+{
+    // Between the probe and the end of the load: the keep-alive starts right
+    // after it. A demo or bootloader device loads nothing.
+    if (QVDeviceManager::demoMode() || device->bootloaderOnly() || device->keepAliveRunning())
+        return false;
+    if (m_loadingDevice != device) {
+        m_loadingDevice = device;
+        QObject::connect(
+            device, &QvDevice::dataLoaded, this,
+            [this] { m_scheduler.callLater(0, this, [this] { rebuild(); }); }, Qt::SingleShotConnection);
+    }
+    return true;
+}
+
 void HomeScreen::rebuild()
 {
     QvDevice *device = m_devices.device();
@@ -193,6 +208,10 @@ void HomeScreen::rebuild()
     if (m_devices.paneMode() == LinkPaneMode::settings) {
         pane = Pane::Settings;
     } else if (!device) {
+        pane = Pane::Disconnected;
+    } else if (loadingParameters(device)) {
+        // The load keeps the line busy: the device's screen is built once it
+        // has ended, so that no screen work holds up the next request.
         pane = Pane::Disconnected;
     } else if (m_devices.paneMode() == LinkPaneMode::mainMenu) {
         pane = Pane::Connected;

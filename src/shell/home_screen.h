@@ -82,6 +82,8 @@ private:
     void installCallbacks();
     void afterFirstFrame();
     void rebuild();
+    // True while device still loads its parameters; rebuilds once it is done.
+    bool loadingParameters(QvDevice *device);
     void showMain(QWidget *widget);
     void applyLinks();
     void updateBlinker();
@@ -123,6 +125,7 @@ private:
     enum class Pane { None, Settings, Disconnected, Connected, Section };
     Pane m_pane = Pane::None;
     QPointer<QvDevice> m_paneDevice;
+    QPointer<QvDevice> m_loadingDevice;
     int m_paneSection = -1;
     QPointer<DisconnectedView> m_disconnected;
     QPointer<ConnectedView> m_connected;

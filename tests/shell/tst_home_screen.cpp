@@ -59,6 +59,11 @@ private slots:
         ShellFixture f;
         QVERIFY(f.home().disconnectedView());
         connectOverUsb(f);
+        // The device's screen comes once its parameters are in (no screen work
+        // stands between a reply of the load and its next request), and shows
+        // the application type the load read.
+        QCOMPARE(f.serial.count(SysCommand::CMDGetEEPAddrbyID), 20);
+        QVERIFY(f.home().connectedView()->statusText().contains(QStringLiteral("Attitude gain")));
         QVERIFY(f.home().serialActive());
         QVERIFY(!f.home().bleActive());
         const QString info = f.home().connectedView()->infoText();

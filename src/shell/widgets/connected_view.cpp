@@ -193,10 +193,16 @@ void ConnectedView::refresh()
     const AppLocalizations &texts = *AppLocalizations::of(this);
     const QvDevice &d = *m_device;
     const QString firmware = QStringLiteral("%1.%2.%3").arg(d.firmware.major).arg(d.firmware.minor).arg(d.firmware.patch);
-    m_info->setText(escaped(texts.connectedWith()) + escaped(hardwareLabel(texts, d.hardware)) + QStringLiteral("<br>")
-                    + bold(texts.serialNumberCaption()) + escaped(d.displaySerial.toUpper()) + QStringLiteral("<br>")
-                    + bold(texts.firmwareCaption()) + escaped(firmware) + QStringLiteral("<br>")
-                    + bold(texts.appTypeCaption()) + escaped(d.appType().toString()));
+    // Called on every keep-alive reply and blink: only what changed is set
+    // again, so an unchanged card is neither re-laid out nor repainted.
+    const QString info = escaped(texts.connectedWith()) + escaped(hardwareLabel(texts, d.hardware)) + QStringLiteral("<br>")
+        + bold(texts.serialNumberCaption()) + escaped(d.displaySerial.toUpper()) + QStringLiteral("<br>")
+        + bold(texts.firmwareCaption()) + escaped(firmware) + QStringLiteral("<br>") + bold(texts.appTypeCaption())
+        + escaped(d.appType().toString());
+    if (info != m_info->text()) {
+        m_info->setText(info);
+        m_info->setAccessibleName(QTextDocumentFragment::fromHtml(info).toPlainText());
+    }
 
     const ThemeData &theme = currentTheme(this);
     QString notice;
@@ -212,8 +218,11 @@ void ConnectedView::refresh()
     m_notice->setVisible(!notice.isEmpty());
     m_notice->setText(notice);
     m_notice->setAccessibleName(notice);
-    m_notice->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %1; border-radius: 8px; }")
-                                .arg(tint.name(), ThemeColors::withOpacity(tint, 0.1).name(QColor::HexArgb)));
+    const QString noticeSheet =
+        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %1; border-radius: 8px; }")
+            .arg(tint.name(), ThemeColors::withOpacity(tint, 0.1).name(QColor::HexArgb));
+    if (noticeSheet != m_notice->styleSheet())
+        m_notice->setStyleSheet(noticeSheet);
 
     // The status card exists in English only.
     QString status = bold(texts.statusCaption()) + escaped(systemStateLabel(texts, d.systemState()).toUpper())
@@ -222,7 +231,8 @@ void ConnectedView::refresh()
         status += QStringLiteral("&nbsp;&nbsp;&nbsp;") + bold(texts.attitudeGainCaption()) + QString::number(d.attitudeGain())
             + QStringLiteral("&nbsp;&nbsp;&nbsp;") + bold(texts.bankCaption()) + QString::number(d.bank());
     }
-    m_status->setText(status);
-    m_status->setAccessibleName(QTextDocumentFragment::fromHtml(status).toPlainText());
-    m_info->setAccessibleName(QTextDocumentFragment::fromHtml(m_info->text()).toPlainText());
+    if (status != m_status->text()) {
+        m_status->setText(status);
+        m_status->setAccessibleName(QTextDocumentFragment::fromHtml(status).toPlainText());
+    }
 }

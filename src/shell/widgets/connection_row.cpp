@@ -8,7 +8,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QPropertyAnimation>
+#include <QTimeLine>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,10 +65,19 @@ void ConnectionRow::fadeTo(QGraphicsOpacityEffect *effect, double &target, doubl
     if (qFuzzyCompare(target, opacity))
         return;
     target = opacity;
-    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
-    fade->setDuration(fadeMs);
-    fade->setEndValue(opacity);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    // The blink fades in a few visible steps, woken only for those: each one
+    // repaints the button, and this runs every 600 ms while a link is up.
+    const double from = effect->opacity();
+    auto *fade = new QTimeLine(fadeMs, effect);
+    fade->setUpdateInterval(fadeMs / fadeSteps);
+    fade->setEasingCurve(QEasingCurve::Linear);
+    connect(fade, &QTimeLine::valueChanged, effect,
+            [effect, from, opacity](qreal progress) { effect->setOpacity(from + (opacity - from) * progress); });
+    connect(fade, &QTimeLine::finished, effect, [effect, fade, opacity] {
+        effect->setOpacity(opacity);
+        fade->deleteLater();
+    });
+    fade->start();
 }
 
 void ConnectionRow::restyle()

@@ -23,6 +23,7 @@ public:
     double shownSerialOpacity() const { return m_serialTarget; }
 
     static constexpr int fadeMs = 280;
+    static constexpr int fadeSteps = 3;
 
 Q_SIGNALS:
     void bleClicked();

@@ -59,7 +59,8 @@ void PtySimulator::run()
     char buf[4096];
     while (m_running) {
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, 2) <= 0 || !(p.revents & POLLIN))
+        // The timeout only bounds how long stop() waits; data wakes the poll.
+        if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN))
             continue;
         const ssize_t n = ::read(m_fd, buf, sizeof buf);
         if (n <= 0)
