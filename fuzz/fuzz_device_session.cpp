@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!connected)
             return false;
         QvDevice *d = manager.device();
-        return !*connected || !d || d->bootloaderOnly || (d->pingTimer && d->pingTimer->isActive());
+        return !*connected || !d || d->bootloaderOnly() || d->keepAliveRunning();
     };
     FUZZ_CHECK(clock.advanceUntil(settled, 30000, 50));
     FUZZ_CHECK(link.count(SysCommand::CMDGetEEPAddrbyID) <= int(table.size()));
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     checkRecords(*device);
-    if (device->bootloaderOnly)
+    if (device->bootloaderOnly())
         return 0;
 
     // The connected device: keep-alive, a write, a menu with live data, a reread.

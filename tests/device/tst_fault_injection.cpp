@@ -165,7 +165,7 @@ class TstFaultInjection : public QObject
         const int value = freshValue();
         QCOMPARE(await(rig().device()->sysWriteEep(kWriteId, value), 2000), std::optional<bool>(true));
         QCOMPARE(deviceValue(kWriteId), value);
-        QVERIFY(rig().device()->pingTimer && rig().device()->pingTimer->isActive());
+        QVERIFY(rig().device()->keepAliveRunning());
     }
 
     static constexpr int kWriteId = 1120;
