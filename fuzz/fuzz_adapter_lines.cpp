@@ -21,7 +21,6 @@
 #include "fake_serial_platform.h"
 #include "manual_scheduler.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -75,10 +74,7 @@ QCoro::Task<> session(InterfaceManager &im, bool *done)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_adapter_lines";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureCoreApplication();
     if (size < 1)
         return 0;
 

@@ -25,7 +25,6 @@
 #include "fake_platform.h"
 #include "manual_scheduler.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -71,10 +70,7 @@ void checkRecords(const QvDevice &device)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_device_session";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureCoreApplication();
 
     ManualScheduler clock;
     InMemoryPreferences preferences;

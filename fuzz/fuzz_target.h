@@ -3,6 +3,8 @@
 // What every fuzz target defines, and the check it uses for its invariants.
 // A failed check aborts, which both libFuzzer and the replay test report.
 
+#include <QCoreApplication>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,3 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
             std::abort();                                                                  \
         }                                                                                  \
     } while (false)
+
+// The application object the event loop and the timers need, made once.
+inline void ensureCoreApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}

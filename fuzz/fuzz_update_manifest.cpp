@@ -9,7 +9,6 @@
 
 #include "link/version_checker.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -33,10 +32,7 @@ QCoro::Task<> check(VersionChecker &checker, QString installed, std::optional<Ve
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_update_manifest";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureCoreApplication();
     if (size < 1)
         return 0;
 

@@ -13,7 +13,7 @@ runs="${1:-10000000}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(sys_framer firmware_image device_session adapter_lines update_manifest)
+  targets=(sys_framer firmware_image device_session adapter_lines update_manifest portal_json der_walker)
 fi
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"

@@ -58,11 +58,16 @@ private slots:
     {
         ShellFixture f;
         QVERIFY(f.home().disconnectedView());
+        bool loaded = false;
+        QObject::connect(&f.devices(), &QVDeviceManager::changed, &f.home(), [&] {
+            if (QvDevice *d = f.devices().device())
+                QObject::connect(d, &QvDevice::dataLoaded, &f.home(), [&] { loaded = true; });
+        });
         connectOverUsb(f);
         // The device's screen comes once its parameters are in (no screen work
         // stands between a reply of the load and its next request), and shows
         // the application type the load read.
-        QCOMPARE(f.serial.count(SysCommand::CMDGetEEPAddrbyID), 20);
+        QVERIFY(loaded);
         QVERIFY(f.home().connectedView()->statusText().contains(QStringLiteral("Attitude gain")));
         QVERIFY(f.home().serialActive());
         QVERIFY(!f.home().bleActive());
