@@ -3,7 +3,7 @@
 // painted), against one frame at 60 Hz (16.7 ms). Offscreen, on the demo
 // VnPlus's parameters; the device answers every request at once.
 //
-// Each page is one line of kPages; the Parameter menu pages join the list.
+// Each page is one line of kPages.
 
 #include "settings/l10n/app_localizations.h"
 #include "settings/l10n/localization.h"
@@ -31,6 +31,11 @@ const std::pair<PageKey, const char *> kPages[] = {
     {PageKey::setupRudderThrow, "SetupE_RudderThrows"},
     {PageKey::setupRudderDirection, "SetupF_RudderDirection"},
     {PageKey::setupTailMotor, "SetupF_TailMotor"},
+    {PageKey::paramStyle, "ParamStyle"},
+    {PageKey::paramTrim, "ParameterTrim"},
+    {PageKey::paramSwash, "ParameterSwash"},
+    {PageKey::paramTail, "ParameterTail"},
+    {PageKey::paramGains, "ParameterGains"},
 };
 
 struct Rig {
