@@ -293,14 +293,19 @@ QCoro::Task<bool> InterfaceManager::loadBleConfig()
     }
     bool offOk = false;
     const int offSeconds = failure.isEmpty() ? lines[0].mid(kOffPrefix.size()).toInt(&offOk) : 0;
+    const QString adapterName =
+        failure.isEmpty() ? lines[1].mid(kNamePrefix.size()).section(QLatin1Char('#'), 0, 0) : QString();
     if (failure.isEmpty() && !offOk)
         failure = _texts().invalidAdapterAnswer() + lines[0];
+    // A name we could not send back (control characters, too long) would be
+    // stored and later refused by our own apply: read it as a bad answer.
+    else if (failure.isEmpty() && !AdapterInput::isValidName(adapterName))
+        failure = _texts().invalidAdapterAnswer() + AdapterInput::masked(lines[1]);
     if (!failure.isEmpty()) {
         _status(localizations ? localizations->bannerConfigLoadFailed(failureDetail(failure))
                               : _texts().unattachedConfigLoadFailed() + failure);
         co_return false;
     }
-    const QString adapterName = lines[1].mid(kNamePrefix.size()).section(QLatin1Char('#'), 0, 0);
     const QString adapterPin = lines[2].right(4);
 
     co_await _settings.setBleOffSeconds(offSeconds);

@@ -562,6 +562,25 @@ private Q_SLOTS:
 
     // --- Configuration mode ---------------------------------------------
 
+    void anAdapterNameWeCouldNotSendBackIsNotStored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("carriage return inside") << QStringLiteral("Hx\rIL");
+        QTest::newRow("longer than eight") << QStringLiteral("NINECHARS");
+    }
+    void anAdapterNameWeCouldNotSendBackIsNotStored()
+    {
+        QFETCH(QString, name);
+        r->run(r->settings.setBleDeviceName(QStringLiteral("KEPT")));
+        r->connectBle();
+        r->ble.adapter.name = name;
+        QVERIFY(r->run(r->manager->enterBleConfig()));
+        QVERIFY(!r->run(r->manager->loadBleConfig()));
+        QCOMPARE(r->settings.bleDeviceName(), QStringLiteral("KEPT"));
+        QVERIFY(r->configEvents.isEmpty());
+        QVERIFY(r->statuses.last().startsWith(QStringLiteral("Konfig laden fehlgeschlagen")));
+    }
+
     void configurationReconnectReadsAppliesAndSaves()
     {
         r->connectBle();
