@@ -1,3 +1,4 @@
+#include "gallery_dir.h"
 #include "shell/widgets/connected_view.h"
 #include "shell/widgets/disconnected_view.h"
 #include "ui/kit/side_panel.h"
@@ -15,12 +16,7 @@ class TstShellRender : public QObject
     Q_OBJECT
 
 private:
-    static QString outputDir()
-    {
-        const QString dir = qEnvironmentVariable("TARVIK_TEST_OUTPUT_DIR", QDir::tempPath()) + QStringLiteral("/shell");
-        QDir().mkpath(dir);
-        return dir;
-    }
+    static QString outputDir() { return galleryDir(QStringLiteral("shell")); }
 
     static void save(QWidget &window, const QString &name)
     {

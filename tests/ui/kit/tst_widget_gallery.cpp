@@ -1,3 +1,4 @@
+#include "gallery_dir.h"
 #include "settings/theme.h"
 #include "settings/theme_colors.h"
 #include "settings/l10n/app_localizations.h"
@@ -73,12 +74,9 @@ private:
 
 void TstWidgetGallery::initTestCase()
 {
-    const QString base = qEnvironmentVariableIsSet("TARVIK_TEST_OUTPUT_DIR")
-        ? qEnvironmentVariable("TARVIK_TEST_OUTPUT_DIR")
-        : QCoreApplication::applicationDirPath();
-    m_dir = QDir(base);
-    QVERIFY(m_dir.mkpath(QStringLiteral("widget-gallery")));
-    QVERIFY(m_dir.cd(QStringLiteral("widget-gallery")));
+    const QString path = galleryDir(QStringLiteral("widget-gallery"));
+    QVERIFY(!path.isEmpty());
+    m_dir = QDir(path);
 }
 
 void TstWidgetGallery::save(QWidget &widget, const QString &name, QSize size)

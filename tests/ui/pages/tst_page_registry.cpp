@@ -1,3 +1,4 @@
+#include "gallery_dir.h"
 #include "device/models/dummy_device.h"
 #include "device/models/tk5110.h"
 #include "device/models/vnplus.h"
@@ -173,10 +174,9 @@ void TstPageRegistry::gallery()
     const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
     qApp->setPalette(theme.palette());
     qApp->setStyleSheet(theme.styleSheet());
-    QDir dir(qEnvironmentVariableIsSet("TARVIK_TEST_OUTPUT_DIR") ? qEnvironmentVariable("TARVIK_TEST_OUTPUT_DIR")
-                                                                 : QCoreApplication::applicationDirPath());
-    QVERIFY(dir.mkpath(QStringLiteral("pages-gallery")));
-    QVERIFY(dir.cd(QStringLiteral("pages-gallery")));
+    const QString path = galleryDir(QStringLiteral("pages-gallery"));
+    QVERIFY(!path.isEmpty());
+    const QDir dir(path);
 
     for (const bool unsupported : {false, true}) {
         QWidget host;

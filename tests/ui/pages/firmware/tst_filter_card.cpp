@@ -1,3 +1,4 @@
+#include "gallery_dir.h"
 #include "portal/firmware_filter.h"
 #include "settings/l10n/app_localizations.h"
 #include "settings/theme.h"
@@ -124,9 +125,9 @@ private slots:
     // TARVIK_TEST_OUTPUT_DIR/filter-card, to be looked at.
     void gallery()
     {
-        QDir dir(qEnvironmentVariableIsSet("TARVIK_TEST_OUTPUT_DIR") ? qEnvironmentVariable("TARVIK_TEST_OUTPUT_DIR")
-                                                                      : QCoreApplication::applicationDirPath());
-        QVERIFY(dir.mkpath("filter-card") && dir.cd("filter-card"));
+        const QString path = galleryDir(QStringLiteral("filter-card"));
+        QVERIFY(!path.isEmpty());
+        const QDir dir(path);
         for (const bool dark : {false, true}) {
             const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
             qApp->setPalette(theme.palette());

@@ -1,3 +1,4 @@
+#include "gallery_dir.h"
 #include "settings/l10n/app_localizations.h"
 #include "settings/l10n/localization.h"
 #include "settings/theme.h"
@@ -45,12 +46,9 @@ class TstSetupGallery : public QObject
 private slots:
     void initTestCase()
     {
-        const QString base = qEnvironmentVariableIsSet("TARVIK_TEST_OUTPUT_DIR")
-            ? qEnvironmentVariable("TARVIK_TEST_OUTPUT_DIR")
-            : QCoreApplication::applicationDirPath();
-        m_dir = QDir(base);
-        QVERIFY(m_dir.mkpath(QStringLiteral("pages")));
-        QVERIFY(m_dir.cd(QStringLiteral("pages")));
+        const QString path = galleryDir(QStringLiteral("pages"));
+        QVERIFY(!path.isEmpty());
+        m_dir = QDir(path);
     }
 
     void gallery_data()

@@ -3,6 +3,7 @@
 // and with three, to PNG files (TARVIK_TEST_OUTPUT_DIR/pages), so that anyone
 // can look at them.
 
+#include "gallery_dir.h"
 #include "settings/theme.h"
 #include "ui/kit/grid_picker_dialog.h"
 #include "ui/pages/menu/parameter/control_style_page.h"
@@ -32,12 +33,9 @@ class TstParameterGallery : public QObject
 private slots:
     void initTestCase()
     {
-        const QString base = qEnvironmentVariableIsSet("TARVIK_TEST_OUTPUT_DIR")
-            ? qEnvironmentVariable("TARVIK_TEST_OUTPUT_DIR")
-            : QCoreApplication::applicationDirPath();
-        m_dir = QDir(base);
-        QVERIFY(m_dir.mkpath(QStringLiteral("pages")));
-        QVERIFY(m_dir.cd(QStringLiteral("pages")));
+        const QString path = galleryDir(QStringLiteral("pages"));
+        QVERIFY(!path.isEmpty());
+        m_dir = QDir(path);
     }
 
     void gallery_data()
