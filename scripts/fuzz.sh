@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The long fuzz campaign: builds the libFuzzer targets of fuzz/ with clang
 # (AddressSanitizer and UBSan) and runs each for a number of executions,
-# starting from its seed corpus. Two targets run at a time, one core each.
+# starting from its seed corpus.
 #   bash scripts/fuzz.sh [runs per target, default 10000000] [target...]
-# FUZZ_MAX_SECONDS, when set, also ends each target after that many seconds.
+# FUZZ_PARALLEL targets run at a time (default 2), each in FUZZ_WORKERS
+# processes (default 1) that share its corpus and split its runs: a core each.
+# FUZZ_MAX_SECONDS, when set, also ends each process after that many seconds.
 # New corpus entries stay in build-fuzz/corpus/<target>; a crashing input is
 # written to build-fuzz/crashes/<target>/. Once fixed, copy that input into
 # fuzz/crashes/<target>/ so that the test run replays it for good.
@@ -31,31 +33,37 @@ export QT_QPA_PLATFORM=offscreen
 
 run_one() {
   local t="$1"
+  local workers="${FUZZ_WORKERS:-1}"
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/crashes/$t"
-  local log="build-fuzz/fuzz_$t.log"
+  rm -f build-fuzz/fuzz_"$t".*.log build-fuzz/fuzz_"$t".log
   local start=$SECONDS
-  set +e
   local limit=()
   if [ -n "${FUZZ_MAX_SECONDS:-}" ]; then
     limit=(-max_total_time="$FUZZ_MAX_SECONDS")
   fi
-  "build-fuzz/bin/fuzz_$t" -runs="$runs" "${limit[@]}" -print_final_stats=1 -max_len=4096 -timeout=10 \
-    -artifact_prefix="build-fuzz/crashes/$t/" "build-fuzz/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1
-  local rc=$?
-  set -e
-  local execs
-  execs=$(awk -F': *' '/stat::number_of_executed_units/ { print $2 }' "$log" | tail -1)
-  local cov
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1)
-  printf '%-16s %s executions in %d s, %s, %s\n' "$t" "${execs:-?}" "$((SECONDS - start))" "${cov:-cov: ?}" \
-    "$([ $rc -eq 0 ] && echo 'no crash' || echo "CRASH (exit $rc), see $log")"
+  local pids=() w
+  for ((w = 1; w <= workers; w++)); do
+    "build-fuzz/bin/fuzz_$t" -runs=$(((runs + workers - 1) / workers)) "${limit[@]}" -print_final_stats=1 \
+      -max_len=4096 -timeout=10 -artifact_prefix="build-fuzz/crashes/$t/" "build-fuzz/corpus/$t" \
+      "fuzz/corpus/$t" >"build-fuzz/fuzz_$t.$w.log" 2>&1 &
+    pids+=($!)
+  done
+  local rc=0 pid
+  for pid in "${pids[@]}"; do
+    wait "$pid" || rc=$?
+  done
+  local execs cov
+  execs=$(awk '/stat::number_of_executed_units/ { n += $NF } END { print n + 0 }' build-fuzz/fuzz_"$t".*.log)
+  cov=$(grep -aho 'cov: [0-9]*' build-fuzz/fuzz_"$t".*.log | sort -t' ' -k2 -n | tail -1)
+  printf '%-16s %s executions in %d s on %d cores, %s, %s\n' "$t" "$execs" "$((SECONDS - start))" "$workers" \
+    "${cov:-cov: ?}" "$([ $rc -eq 0 ] && echo 'no crash' || echo "CRASH (exit $rc), see build-fuzz/fuzz_$t.*.log")"
   return $rc
 }
 
 status=0
 running=0
 for t in "${targets[@]}"; do
-  if [ "$running" -ge 2 ]; then
+  if [ "$running" -ge "${FUZZ_PARALLEL:-2}" ]; then
     wait -n || status=1
     running=$((running - 1))
   fi

@@ -127,12 +127,19 @@ QCoro::Task<void> QVDeviceManager::connectFromProbe(ProbeInfo info)
     } else {
         device->setOnDeviceLost([this, device] { handleDeviceLost(device); });
     }
-    Q_EMIT changed();
-
-    // A listener may have dropped the device already.
-    if (!self || !isCurrent(device, generation) || demo || device->bootloaderOnly())
+    if (demo || device->bootloaderOnly()) {
+        Q_EMIT changed();
         co_return;
-    const bool loaded = co_await device->sysLoadData();
+    }
+    // The load's first request leaves before the listeners draw the new
+    // device, so the line does not wait for the screens.
+    QCoro::Task<bool> load = device->sysLoadData();
+    Q_EMIT changed();
+    // A listener may have dropped the device already; its load then ends by
+    // itself.
+    if (!self || !isCurrent(device, generation))
+        co_return;
+    const bool loaded = co_await std::move(load);
     // A load that outlived its device ends here, without touching the one
     // that replaced it.
     if (!self || !isCurrent(device, generation))

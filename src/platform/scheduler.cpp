@@ -4,9 +4,31 @@
 #include <QHash>
 #include <QTimer>
 
+namespace {
+
+struct GuardedCall {
+    QPointer<const QObject> guard;
+    bool guarded = false;
+    std::function<void()> fn;
+
+    void operator()() const
+    {
+        if (!guarded || guard)
+            fn();
+    }
+};
+
+} // namespace
+
 struct QtScheduler::Impl {
     QElapsedTimer clock;
     QHash<TimerId, QTimer *> timers;
+    // Zero-delay calls skip the timer machinery: one posted event each, to
+    // this object, which takes any still pending with it when it goes. A
+    // reply's hand-over to its waiting coroutine is such a call, several
+    // per exchange on the line.
+    QObject poster;
+    QHash<TimerId, GuardedCall> immediate;
     TimerId nextId = 1;
 };
 
@@ -30,26 +52,35 @@ qint64 QtScheduler::nowMs() const
 Scheduler::TimerId QtScheduler::callLater(int delayMs, const QObject *context, std::function<void()> fn)
 {
     const TimerId id = d->nextId++;
+    GuardedCall call{QPointer<const QObject>(context), context != nullptr, std::move(fn)};
+    if (delayMs <= 0) {
+        d->immediate.insert(id, std::move(call));
+        QMetaObject::invokeMethod(
+            &d->poster,
+            [this, id] {
+                if (const auto pending = d->immediate.take(id); pending.fn)
+                    pending();
+            },
+            Qt::QueuedConnection);
+        return id;
+    }
     auto *timer = new QTimer;
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
-    QPointer<const QObject> guard(context);
-    const bool guarded = context != nullptr;
-    QObject::connect(timer, &QTimer::timeout, timer, [this, id, guard, guarded, fn = std::move(fn)] {
-        QTimer *self = d->timers.take(id);
-        if (self)
+    QObject::connect(timer, &QTimer::timeout, timer, [this, id, call = std::move(call)] {
+        if (QTimer *self = d->timers.take(id))
             self->deleteLater();
-        if (guarded && !guard)
-            return;
-        fn();
+        call();
     });
     d->timers.insert(id, timer);
-    timer->start(qMax(0, delayMs));
+    timer->start(delayMs);
     return id;
 }
 
 void QtScheduler::cancel(TimerId id)
 {
+    if (d->immediate.remove(id))
+        return;
     if (QTimer *t = d->timers.take(id)) {
         t->stop();
         t->deleteLater();

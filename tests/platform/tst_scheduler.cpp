@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 // A capturing lambda must not be a coroutine: its captures die with the
 // temporary while the coroutine is suspended.
 static QCoro::Task<> sleepThenSet(Scheduler &s, int ms, bool *flag)
@@ -92,6 +94,33 @@ private Q_SLOTS:
         s.cancel(id);
         QTest::qWait(20);
         QVERIFY(cancelled);
+    }
+
+    // Zero-delay calls take their own path (no timer): they must keep their
+    // order and still honour cancel, a destroyed context and a destroyed
+    // scheduler.
+    void qtSchedulerZeroDelayCallsKeepOrderAndGuards()
+    {
+        QStringList ran;
+        auto scheduler = std::make_unique<QtScheduler>();
+        auto context = std::make_unique<QObject>();
+        scheduler->callLater(0, nullptr, [&] { ran << "first"; });
+        const auto cancelled = scheduler->callLater(0, nullptr, [&] { ran << "cancelled"; });
+        scheduler->callLater(0, context.get(), [&] { ran << "context gone"; });
+        scheduler->callLater(-5, nullptr, [&] { ran << "negative delay"; });
+        scheduler->callLater(0, nullptr, [&] {
+            ran << "nested";
+            scheduler->callLater(0, nullptr, [&] { ran << "queued from a call"; });
+        });
+        scheduler->cancel(cancelled);
+        context.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(ran.size(), 4, 2000);
+        QCOMPARE(ran, (QStringList{"first", "negative delay", "nested", "queued from a call"}));
+
+        scheduler->callLater(0, nullptr, [&] { ran << "after the scheduler"; });
+        scheduler.reset();
+        QTest::qWait(20);
+        QCOMPARE(ran.size(), 4);
     }
 };
 
