@@ -8,6 +8,8 @@
 //   BM_AppIdleConnected: CPU time of the application (the simulator's thread
 //     left out) per second while connected and idle on the home screen
 //     (target: at most 0.5 %), and the resident memory.
+//   BM_AppEveryPageVisited: the resident memory once every page of every
+//     section has been shown (target: under 60 MB).
 // Runs only inside tests/support/in_serial_namespace.sh (scripts/bench.sh).
 // TARVIK_BENCH_GAPS=1 prints each wait of the line for the application.
 
@@ -15,6 +17,7 @@
 #include "shell/app.h"
 #include "shell/home_screen.h"
 #include "shell/widgets/connection_row.h"
+#include "shell/widgets/section_pager.h"
 #include "device/qvdevice_manager.h"
 #include "link/interface_manager.h"
 #include "link/serial_native.h"
@@ -47,6 +50,7 @@ namespace {
 constexpr double kRatioTarget = 1.05;
 constexpr double kIdleCpuTargetPercent = 0.5;
 constexpr int kIdleSeconds = 10;
+constexpr double kMemoryTargetMb = 60;
 
 QApplication &application()
 {
@@ -294,7 +298,51 @@ void BM_AppIdleConnected(benchmark::State &state)
     state.SetLabel(percent <= kIdleCpuTargetPercent ? "idle target 0.5 % met" : "idle target 0.5 % MISSED");
 }
 
+void BM_AppEveryPageVisited(benchmark::State &state)
+{
+    AppRig rig;
+    QString error;
+    if (!rig.open(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    rig.pressUsb();
+    if (!rig.runUntil([&] { return rig.ready(); }, 10000)) {
+        state.SkipWithError("the device did not become ready");
+        return;
+    }
+    int pages = 0;
+    for (auto _ : state) {
+        const QList<DeviceSection> sections = rig.devices().device()->sections();
+        for (int section = 0; section < sections.size(); ++section) {
+            if (!sections[section].enabled)
+                continue;
+            rig.devices().openSection(section);
+            rig.runFor(100);
+            auto *pager = rig.home().findChild<SectionPager *>();
+            for (int page = 0; pager && page < pager->pageCount(); ++page) {
+                pager->jumpTo(page);
+                // Long enough for the page to enter its menu point and load.
+                rig.runFor(250);
+                ++pages;
+            }
+            rig.devices().backToMainMenu();
+            rig.runFor(100);
+        }
+        state.SetIterationTime(1);
+        if (!rig.ready()) {
+            state.SkipWithError("the device was lost while the pages were shown");
+            return;
+        }
+    }
+    const double rss = residentMb();
+    state.counters["pages"] = pages;
+    state.counters["rss_mb"] = rss;
+    state.SetLabel(rss < kMemoryTargetMb ? "memory target 60 MB met" : "memory target 60 MB MISSED");
+}
+
 } // namespace
 
 BENCHMARK(BM_AppConnectToReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_AppIdleConnected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppEveryPageVisited)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -200,6 +200,23 @@ private slots:
         ConnectionRow *row = f.home().connectedView()->connectionRow();
         QCOMPARE(row->shownSerialOpacity(), f.home().serialOpacity());
         QCOMPARE(row->shownBleOpacity(), 1.0);
+
+        // The icon is redrawn only at the fade's few steps and ends at the
+        // blink's opacity; a restyle on the way keeps it there.
+        const double to = f.home().serialOpacity();
+        QSet<int> drawn;
+        QElapsedTimer fading;
+        fading.start();
+        while (fading.elapsed() < 2 * ConnectionRow::fadeMs && row->drawnSerialOpacity() != to) {
+            drawn << qRound(row->drawnSerialOpacity() * 100);
+            QTest::qWait(5);
+        }
+        QCOMPARE(row->drawnSerialOpacity(), to);
+        QVERIFY2(drawn.size() <= ConnectionRow::fadeSteps, qPrintable(QString::number(drawn.size())));
+        QEvent restyle(QEvent::StyleChange);
+        QCoreApplication::sendEvent(row, &restyle);
+        QCOMPARE(row->drawnSerialOpacity(), to);
+        QCOMPARE(row->drawnBleOpacity(), 1.0);
     }
 
     void usbButtonDisconnects()

@@ -3,7 +3,6 @@
 #include "shell/widgets/disconnected_view.h"
 #include "shell_fixture.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QToolButton>
 #include <QtTest>
 
@@ -103,11 +102,9 @@ private slots:
         ShellFixture f(themed(theme));
         ConnectionRow *row = f.home().disconnectedView()->connectionRow();
         row->setLinks(active, active, opacity, opacity);
-        for (QToolButton *button : {row->bleButton(), row->serialButton()}) {
-            auto *effect = qobject_cast<QGraphicsOpacityEffect *>(button->graphicsEffect());
-            QVERIFY(effect);
-            QTRY_COMPARE_WITH_TIMEOUT(effect->opacity(), opacity, 5000); // the fade has ended
-        }
+        // The fade has ended.
+        QTRY_COMPARE_WITH_TIMEOUT(row->drawnBleOpacity(), opacity, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(row->drawnSerialOpacity(), opacity, 5000);
 
         QWidget *card = row->parentWidget();
         const QImage image = card->grab().toImage();

@@ -6,47 +6,106 @@
 #include "settings/l10n/localization.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimeLine>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
-QToolButton *makeLinkButton(QWidget *parent, QGraphicsOpacityEffect **effect)
+constexpr int linkIconSize = 40;
+
+QIcon withOpacity(const QIcon &icon, double opacity)
 {
-    auto *button = new QToolButton(parent);
-    button->setIconSize(QSize(40, 40));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::StrongFocus);
-    *effect = new QGraphicsOpacityEffect(button);
-    (*effect)->setOpacity(1.0);
-    button->setGraphicsEffect(*effect);
-    return button;
+    QIcon faded;
+    for (qreal dpr : {1.0, 2.0}) {
+        const QPixmap source = icon.pixmap(QSize(linkIconSize, linkIconSize), dpr);
+        QPixmap pixmap(source.size());
+        pixmap.setDevicePixelRatio(source.devicePixelRatio());
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setOpacity(opacity);
+        painter.drawPixmap(0, 0, source);
+        painter.end();
+        faded.addPixmap(pixmap);
+    }
+    return faded;
 }
+
+// Draws a faded icon in place of its own without setIcon(), which would ask
+// the layout for a new size at every step of the blink.
+class FadingButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    // A null icon draws the button's own.
+    void setDrawnIcon(const QIcon &icon)
+    {
+        m_drawn = icon;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (m_drawn.isNull()) {
+            QToolButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.icon = m_drawn;
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+
+private:
+    QIcon m_drawn;
+};
 
 } // namespace
 
 ConnectionRow::ConnectionRow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("connectionRow"));
-    m_ble = makeLinkButton(this, &m_bleEffect);
-    m_ble->setObjectName(QStringLiteral("bleButton"));
-    m_serial = makeLinkButton(this, &m_serialEffect);
-    m_serial->setObjectName(QStringLiteral("serialButton"));
+    setUpLink(m_ble, "bleButton");
+    setUpLink(m_serial, "serialButton");
     auto *row = new QHBoxLayout(this);
     row->addStretch();
-    row->addWidget(m_ble);
+    row->addWidget(m_ble.button);
     row->addSpacing(32);
-    row->addWidget(m_serial);
+    row->addWidget(m_serial.button);
     row->addStretch();
-    connect(m_ble, &QToolButton::clicked, this, &ConnectionRow::bleClicked);
-    connect(m_serial, &QToolButton::clicked, this, &ConnectionRow::serialClicked);
+    connect(m_ble.button, &QToolButton::clicked, this, &ConnectionRow::bleClicked);
+    connect(m_serial.button, &QToolButton::clicked, this, &ConnectionRow::serialClicked);
     if (auto *l10n = Localization::of(this))
         connect(l10n, &Localization::changed, this, &ConnectionRow::restyle);
     restyle();
+}
+
+void ConnectionRow::setUpLink(LinkIcon &link, const char *objectName)
+{
+    link.button = new FadingButton(this);
+    link.button->setObjectName(QLatin1String(objectName));
+    link.button->setIconSize(QSize(linkIconSize, linkIconSize));
+    link.button->setAutoRaise(true);
+    link.button->setCursor(Qt::PointingHandCursor);
+    link.button->setFocusPolicy(Qt::StrongFocus);
+    // The blink fades in a few visible steps, woken only for those.
+    link.fade = new QTimeLine(fadeMs, this);
+    link.fade->setUpdateInterval(fadeMs / fadeSteps);
+    link.fade->setEasingCurve(QEasingCurve::Linear);
+    connect(link.fade, &QTimeLine::valueChanged, this, [this, &link](qreal progress) {
+        const double step = std::round(progress * fadeSteps) / fadeSteps;
+        draw(link, link.from + (link.target - link.from) * step);
+    });
+    connect(link.fade, &QTimeLine::finished, this, [this, &link] { draw(link, link.target); });
 }
 
 void ConnectionRow::setLinks(bool bleActive, bool serialActive, double bleOpacity, double serialOpacity)
@@ -56,43 +115,56 @@ void ConnectionRow::setLinks(bool bleActive, bool serialActive, double bleOpacit
     m_serialActive = serialActive;
     if (iconsChange)
         restyle();
-    fadeTo(m_bleEffect, m_bleTarget, bleActive ? bleOpacity : 1.0);
-    fadeTo(m_serialEffect, m_serialTarget, serialActive ? serialOpacity : 1.0);
+    fadeTo(m_ble, bleActive ? bleOpacity : 1.0);
+    fadeTo(m_serial, serialActive ? serialOpacity : 1.0);
 }
 
-void ConnectionRow::fadeTo(QGraphicsOpacityEffect *effect, double &target, double opacity)
+void ConnectionRow::fadeTo(LinkIcon &link, double opacity)
 {
-    if (qFuzzyCompare(target, opacity))
+    if (qFuzzyCompare(link.target, opacity))
         return;
-    target = opacity;
-    // The blink fades in a few visible steps, woken only for those: each one
-    // repaints the button, and this runs every 600 ms while a link is up.
-    const double from = effect->opacity();
-    auto *fade = new QTimeLine(fadeMs, effect);
-    fade->setUpdateInterval(fadeMs / fadeSteps);
-    fade->setEasingCurve(QEasingCurve::Linear);
-    connect(fade, &QTimeLine::valueChanged, effect,
-            [effect, from, opacity](qreal progress) { effect->setOpacity(from + (opacity - from) * progress); });
-    connect(fade, &QTimeLine::finished, effect, [effect, fade, opacity] {
-        effect->setOpacity(opacity);
-        fade->deleteLater();
-    });
-    fade->start();
+    link.fade->stop();
+    link.from = link.drawn;
+    link.target = opacity;
+    link.fade->start();
+}
+
+void ConnectionRow::draw(LinkIcon &link, double opacity, bool force)
+{
+    const int key = qRound(opacity * 100);
+    if (!force && key == qRound(link.drawn * 100))
+        return;
+    link.drawn = opacity;
+    auto *button = static_cast<FadingButton *>(link.button);
+    if (force)
+        button->setIcon(link.full);
+    if (key >= 100) {
+        button->setDrawnIcon({});
+        return;
+    }
+    auto faded = link.faded.constFind(key);
+    if (faded == link.faded.constEnd())
+        faded = link.faded.insert(key, withOpacity(link.full, opacity));
+    button->setDrawnIcon(*faded);
 }
 
 void ConnectionRow::restyle()
 {
     const ThemeData &theme = currentTheme(this);
     const AppLocalizations *texts = AppLocalizations::of(this);
-    m_ble->setIcon(lineIcon(m_bleActive ? QStringLiteral("bluetooth_connected") : QStringLiteral("bluetooth"),
-                            m_bleActive ? theme.linkBleActive : theme.linkIdle, 40));
-    m_serial->setIcon(lineIcon(m_serialActive ? QStringLiteral("usb_filled") : QStringLiteral("usb"),
-                               m_serialActive ? theme.linkUsbActive : theme.linkIdle, 40));
+    m_ble.full = lineIcon(m_bleActive ? QStringLiteral("bluetooth_connected") : QStringLiteral("bluetooth"),
+                          m_bleActive ? theme.linkBleActive : theme.linkIdle, linkIconSize);
+    m_serial.full = lineIcon(m_serialActive ? QStringLiteral("usb_filled") : QStringLiteral("usb"),
+                             m_serialActive ? theme.linkUsbActive : theme.linkIdle, linkIconSize);
+    for (LinkIcon *link : {&m_ble, &m_serial}) {
+        link->faded.clear();
+        draw(*link, link->drawn, /*force=*/true);
+    }
     if (texts) {
-        m_ble->setToolTip(texts->scanConnectBle());
-        m_ble->setAccessibleName(texts->scanConnectBle());
-        m_serial->setToolTip(texts->scanConnectUsb());
-        m_serial->setAccessibleName(texts->scanConnectUsb());
+        m_ble.button->setToolTip(texts->scanConnectBle());
+        m_ble.button->setAccessibleName(texts->scanConnectBle());
+        m_serial.button->setToolTip(texts->scanConnectUsb());
+        m_serial.button->setAccessibleName(texts->scanConnectUsb());
     }
 }
 
