@@ -262,19 +262,27 @@ void BM_AppConnectToReady(benchmark::State &state)
     state.SetLabel(ratio <= kRatioTarget ? "ratio target 1.05 met" : "ratio target 1.05 MISSED");
 }
 
-void BM_AppIdleConnected(benchmark::State &state)
+// The rig opened and connected over USB, or the benchmark skipped.
+bool openConnected(AppRig &rig, benchmark::State &state)
 {
-    AppRig rig;
     QString error;
     if (!rig.open(&error)) {
         state.SkipWithError(qPrintable(error));
-        return;
+        return false;
     }
     rig.pressUsb();
     if (!rig.runUntil([&] { return rig.ready(); }, 10000)) {
         state.SkipWithError("the device did not become ready");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_AppIdleConnected(benchmark::State &state)
+{
+    AppRig rig;
+    if (!openConnected(rig, state))
+        return;
     // Past the connected view's intro.
     rig.runFor(2000);
     std::vector<double> percents;
@@ -301,16 +309,8 @@ void BM_AppIdleConnected(benchmark::State &state)
 void BM_AppEveryPageVisited(benchmark::State &state)
 {
     AppRig rig;
-    QString error;
-    if (!rig.open(&error)) {
-        state.SkipWithError(qPrintable(error));
+    if (!openConnected(rig, state))
         return;
-    }
-    rig.pressUsb();
-    if (!rig.runUntil([&] { return rig.ready(); }, 10000)) {
-        state.SkipWithError("the device did not become ready");
-        return;
-    }
     int pages = 0;
     for (auto _ : state) {
         const QList<DeviceSection> sections = rig.devices().device()->sections();
