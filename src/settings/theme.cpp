@@ -25,6 +25,7 @@ ThemeData buildTheme(bool dark)
     t.dark = dark;
     t.primary = primary;
     t.onPrimary = pick(lightOnPrimary, darkOnPrimary);
+    t.primaryText = pick(lightPrimaryText, primary);
     t.secondary = pick(lightSecondary, darkSecondary);
     t.primaryContainer = pick(lightPrimaryContainer, darkPrimaryContainer);
     t.error = pick(lightError, darkError);
@@ -117,7 +118,7 @@ QString ThemeData::styleSheet() const
                         "QPushButton:disabled { background: %4; }\n")
              .arg(css(primary), css(onPrimary), radius, css(filledButtonDisabled));
     s += QStringLiteral("QPushButton[flat=\"true\"] { background: transparent; color: %1; }\n")
-             .arg(css(primary));
+             .arg(css(primaryText));
     s += QStringLiteral("QPushButton[outlined=\"true\"] { background: transparent; color: %1;"
                         " border: 1px solid %2; }\n")
              .arg(css(outlinedButtonText), css(outlinedButtonOutline));

@@ -13,6 +13,8 @@ struct ThemeData {
     // Colour scheme generated from the primary colour.
     QColor primary;
     QColor onPrimary;
+    // Text in the primary colour on the surface (flat buttons, links).
+    QColor primaryText;
     QColor secondary;
     QColor primaryContainer;
     QColor error;

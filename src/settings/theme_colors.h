@@ -22,6 +22,8 @@ inline constexpr QColor lightBackground = white;
 inline constexpr QColor lightOnBackground{0x20, 0x21, 0x24};
 // Body text, top bar foreground and outlined button text of the light theme.
 inline constexpr QColor lightBodyText{0x2B, 0x2B, 0x2B};
+// The orange as text on white: the primary itself reads at only 2.5:1 there.
+inline constexpr QColor lightPrimaryText{0xA6, 0x5C, 0x00};
 
 // Dark theme.
 inline constexpr QColor darkSurface{0x26, 0x26, 0x26};

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 Q_DECLARE_METATYPE(ThemeMode)
@@ -62,6 +64,28 @@ private slots:
                               << at(greyAt, 10) << at(Qt::white, 8);
         QTest::newRow("outlined button text") << Role([](auto &t) { return t.outlinedButtonText; })
                                               << QColor(0x2B, 0x2B, 0x2B) << QColor(Qt::white);
+        QTest::newRow("primary text") << Role([](auto &t) { return t.primaryText; })
+                                      << QColor(0xA6, 0x5C, 0x00) << orange;
+    }
+
+    // Flat buttons and links are orange text on the surface: readable
+    // (4.5:1) in both themes.
+    void primaryTextReadsOnTheSurface()
+    {
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+            return 0.2126f * channel(c.redF()) + 0.7152f * channel(c.greenF()) + 0.0722f * channel(c.blueF());
+        };
+        for (const ThemeData &t : {buildLightTheme(), buildDarkTheme()}) {
+            const float a = luminance(t.primaryText), b = luminance(t.surface);
+            const float ratio = (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+            QVERIFY2(ratio >= 4.5f, qPrintable(QStringLiteral("%1:1").arg(ratio)));
+            QVERIFY(t.styleSheet().contains(QStringLiteral("QPushButton[flat=\"true\"] { background: transparent; color: ")
+                                            + QStringLiteral("rgba(%1, %2, %3, 255)")
+                                                  .arg(t.primaryText.red())
+                                                  .arg(t.primaryText.green())
+                                                  .arg(t.primaryText.blue())));
+        }
     }
     void roles()
     {
