@@ -58,6 +58,22 @@ struct Replies {
     }
 };
 
+// Ends the session before its objects go, on every way out: the device is
+// dropped and the clock runs until every pending wait has ended. A coroutine
+// left waiting on a clock that is destroyed is never resumed and its frame
+// is lost, which over millions of inputs would exhaust the fuzzer's memory.
+struct SessionEnd {
+    QVDeviceManager &manager;
+    ManualScheduler &clock;
+
+    ~SessionEnd()
+    {
+        manager.disconnect();
+        for (int step = 0; step < 600 && clock.pendingCount() > 0; ++step)
+            clock.advance(100);
+    }
+};
+
 void checkRecords(const QvDevice &device)
 {
     for (int id : device.parameters().ids()) {
@@ -89,12 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         link.params[id] = {record.min(), record.max(), record.def(), record.def() < record.max() ? record.def() + 1 : record.min()};
     link.open();
 
-    Replies replies{data, data + size};
+    Replies replies{data, data + size, false, std::nullopt};
     link.drop = [&replies](const FakeDeviceLink::Request &) {
         replies.take();
         return replies.dropNext;
     };
     link.answer = [&replies](const FakeDeviceLink::Request &) { return replies.next; };
+    // After the replies, which the link reads until the very end.
+    const SessionEnd end{manager, clock};
 
     // Connect and wait for the load to end one way or the other.
     std::optional<bool> connected;
@@ -144,7 +162,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkRecords(*d);
         d->clearMenuStatusCallback(&owner);
     }
-    manager.disconnect();
-    clock.advance(600);
     return 0;
 }

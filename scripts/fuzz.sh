@@ -31,6 +31,16 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 
+# libFuzzer ends with 72 when it is interrupted (Ctrl-C, kill -INT): no crash,
+# and its figures so far are still printed.
+outcome() {
+  case "$1" in
+    0) echo 'no crash' ;;
+    72) echo 'stopped early, no crash' ;;
+    *) echo "CRASH (exit $1), see build-fuzz/fuzz_$2.*.log" ;;
+  esac
+}
+
 run_one() {
   local t="$1"
   local workers="${FUZZ_WORKERS:-1}"
@@ -56,7 +66,7 @@ run_one() {
   execs=$(awk '/stat::number_of_executed_units/ { n += $NF } END { print n + 0 }' build-fuzz/fuzz_"$t".*.log)
   cov=$(grep -aho 'cov: [0-9]*' build-fuzz/fuzz_"$t".*.log | sort -t' ' -k2 -n | tail -1)
   printf '%-16s %s executions in %d s on %d cores, %s, %s\n' "$t" "$execs" "$((SECONDS - start))" "$workers" \
-    "${cov:-cov: ?}" "$([ $rc -eq 0 ] && echo 'no crash' || echo "CRASH (exit $rc), see build-fuzz/fuzz_$t.*.log")"
+    "${cov:-cov: ?}" "$(outcome "$rc" "$t")"
   return $rc
 }
 
