@@ -91,8 +91,8 @@ QPalette ThemeData::palette() const
     p.setColor(QPalette::BrightText, onPrimary);
     p.setColor(QPalette::Highlight, primary);
     p.setColor(QPalette::HighlightedText, onPrimary);
-    p.setColor(QPalette::Link, primary);
-    p.setColor(QPalette::LinkVisited, primary);
+    p.setColor(QPalette::Link, primaryText);
+    p.setColor(QPalette::LinkVisited, primaryText);
     p.setColor(QPalette::ToolTipBase, surface);
     p.setColor(QPalette::ToolTipText, onSurface);
     p.setColor(QPalette::Mid, divider);

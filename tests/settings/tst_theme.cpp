@@ -104,6 +104,7 @@ private slots:
             QCOMPARE(p.color(QPalette::Window), t.scaffoldBackground);
             QCOMPARE(p.color(QPalette::WindowText), t.bodyText);
             QCOMPARE(p.color(QPalette::Highlight), primary);
+            QCOMPARE(p.color(QPalette::Link), t.primaryText);
             QVERIFY(t.styleSheet().contains(QStringLiteral("rgba(237, 139, 0, 255)")));
             QVERIFY(t.styleSheet().contains(QStringLiteral("border-radius: 12px")));
         }

@@ -1,6 +1,5 @@
 #include "ui/kit/qvwidgets.h"
 
-#include "settings/theme.h"
 #include "settings/theme_colors.h"
 #include "settings/l10n/app_localizations.h"
 #include "ui/kit/icons.h"
@@ -356,7 +355,8 @@ QVBankLabel::QVBankLabel(const QString &text, QWidget *parent)
     font.setPixelSize(14);
     font.setBold(true);
     m_label->setFont(font);
-    restyle();
+    // The theme's orange for text: it follows the palette when the theme flips.
+    m_label->setForegroundRole(QPalette::Link);
     m_label->setFixedWidth(450);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -373,28 +373,6 @@ void QVBankLabel::setText(const QString &text)
 QString QVBankLabel::text() const
 {
     return m_label->text();
-}
-
-// The theme is known once the label sits under the root, and changes with
-// the application's palette.
-void QVBankLabel::restyle()
-{
-    QPalette pal = m_label->palette();
-    pal.setColor(QPalette::WindowText, currentTheme(this).primaryText);
-    m_label->setPalette(pal);
-}
-
-void QVBankLabel::showEvent(QShowEvent *event)
-{
-    restyle();
-    QWidget::showEvent(event);
-}
-
-void QVBankLabel::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        restyle();
-    QWidget::changeEvent(event);
 }
 
 // --- RadioButtonBox ---------------------------------------------------------------------------

@@ -170,13 +170,7 @@ public:
     void setText(const QString &text);
     QString text() const;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
 private:
-    void restyle();
-
     QLabel *m_label;
 };
 
