@@ -184,6 +184,8 @@ void ParamStyle::fillBank(QVContainer *box, int bank)
     block.customize->setObjectName(QStringLiteral("customizeButton"));
     block.customize->setFixedWidth(kButtonWidth);
     block.customize->setFlat(true);
+    // The card is white in both themes: the orange for text on white.
+    block.customize->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::lightPrimaryText.name()));
     QFont small = block.customize->font();
     small.setPixelSize(12);
     block.customize->setFont(small);
