@@ -45,6 +45,7 @@ const PageRegistry &PageRegistry::standard()
         registerRescuePages(r);
         registerReceiverPages(r);
         registerFirmwarePages(r);
+        registerBackupPages(r);
         registerPlaceholderPages(r);
         return r;
     }();

@@ -10,4 +10,5 @@ void registerGovernorPages(PageRegistry &registry);
 void registerRescuePages(PageRegistry &registry);
 void registerReceiverPages(PageRegistry &registry);
 void registerFirmwarePages(PageRegistry &registry);
+void registerBackupPages(PageRegistry &registry);
 void registerPlaceholderPages(PageRegistry &registry);
