@@ -87,7 +87,24 @@ void GridPickerTile::resizeEvent(QResizeEvent *event)
 
 QStringList GridPickerTile::captionLines(qreal width) const
 {
-    const QFont f = captionFont();
+    return layoutCaption(width, captionFont());
+}
+
+int GridPickerTile::linesNeeded(qreal width) const
+{
+    QFont widest = captionFont();
+    widest.setWeight(QFont::Bold);
+    return int(layoutCaption(width, widest).size());
+}
+
+void GridPickerTile::setCaptionRoom(int lines)
+{
+    m_captionRoom = lines;
+    update();
+}
+
+QStringList GridPickerTile::layoutCaption(qreal width, const QFont &f) const
+{
     QTextLayout layout(text(), f);
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -139,7 +156,8 @@ double GridPickerTile::captionHeight() const
     // whatever its caption and highlight.
     QFont measureFont = captionFont();
     measureFont.setWeight(QFont::Bold);
-    return m_layout.captionLines * QFontMetricsF(measureFont).height() * 1.15;
+    const int lines = m_captionRoom > 0 ? std::min(m_captionRoom, m_layout.captionLines) : m_layout.captionLines;
+    return lines * QFontMetricsF(measureFont).height() * 1.15;
 }
 
 QRectF GridPickerTile::pictureBox() const
@@ -257,6 +275,13 @@ GridPickerDialog::GridPickerDialog(const QString &title, QList<GridPickerChoice>
         gridLayout->addWidget(tile, i / m_columns, i % m_columns);
         m_tiles.append(tile);
     }
+    // The pictures take the room that no caption of this grid needs.
+    const qreal captionWidth = tileWidth - 2 * m_layout.tilePadding;
+    int captionRoom = 1;
+    for (const GridPickerTile *tile : std::as_const(m_tiles))
+        captionRoom = std::max(captionRoom, tile->linesNeeded(captionWidth));
+    for (GridPickerTile *tile : std::as_const(m_tiles))
+        tile->setCaptionRoom(captionRoom);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -57,6 +57,11 @@ public:
     // The caption as it is drawn in a box of this width: at most the
     // layout's lines, the last cut with an ellipsis when more would follow.
     QStringList captionLines(qreal width) const;
+    // The lines the caption takes at this width in its widest (highlighted) look.
+    int linesNeeded(qreal width) const;
+    // The lines of room kept for the caption below the picture (the layout's
+    // captionLines unless the dialog says fewer do for all its tiles).
+    void setCaptionRoom(int lines);
     // Where the picture goes (empty for a text tile).
     QRectF pictureBox() const;
 
@@ -67,11 +72,13 @@ protected:
 private:
     QRectF innerBox() const;
     double captionHeight() const;
+    QStringList layoutCaption(qreal width, const QFont &font) const;
     void paintCaption(QPainter &painter, const QRectF &box) const;
 
     const GridPickerLayout &m_layout;
     QPixmap m_picture;
     bool m_highlighted = false;
+    int m_captionRoom = 0;
     double m_level = 0;
     QVariantAnimation *m_ease;
 };

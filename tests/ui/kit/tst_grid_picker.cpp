@@ -217,6 +217,33 @@ private slots:
             QVERIFY(tile.pictureBox().height() > 20);
     }
 
+    // The pictures of a grid take the room that none of its captions needs;
+    // a grid with one long caption keeps its lines for every tile alike.
+    void picturesTakeTheRoomNoCaptionNeeds()
+    {
+        GridPickerLayout layout;
+        layout.content = QSize(400, 300);
+        layout.columns = 1;
+        layout.aspect = 3;
+        layout.captionLines = 3;
+        const auto pictureHeights = [&layout](const QString &lastLabel) {
+            QList<GridPickerChoice> choices;
+            for (const char *label : {"Pro", "Extreme"})
+                choices.append({QStringLiteral("vnplus/param/Style_Pro.png"), QString::fromLatin1(label)});
+            choices.append({QStringLiteral("vnplus/param/Style_Pro.png"), lastLabel});
+            GridPickerDialog dialog(QStringLiteral("t"), choices, 0, 0, layout, nullptr);
+            QList<double> heights;
+            for (const GridPickerTile *tile : dialog.tiles())
+                heights << tile->pictureBox().height();
+            return heights;
+        };
+        const QList<double> short_ = pictureHeights(QStringLiteral("Custom"));
+        const QList<double> long_ = pictureHeights(QStringLiteral("A caption long enough to need every one of the three lines a tile has"));
+        QCOMPARE(short_.first(), short_.last());
+        QCOMPARE(long_.first(), long_.last());
+        QVERIFY2(short_.first() > long_.first() + 10, qPrintable(QStringLiteral("%1 vs %2").arg(short_.first()).arg(long_.first())));
+    }
+
     void presets_data()
     {
         QTest::addColumn<QList<int>>("presets");
