@@ -134,6 +134,9 @@ public:
     // The current menu point's value 0 to 255; 255 without a current point or
     // on failure.
     QCoro::Task<int> sysGetMenuData();
+    // The same, with none without a current point or an answer: a stored 255
+    // told apart from a read that failed.
+    QCoro::Task<std::optional<int>> sysReadMenuData();
     QCoro::Task<bool> sysSetMenuData(MenuType type, MenuPoint point, int value);
     QCoro::Task<bool> sysSendStickControl(int selector, int value);
 

@@ -280,13 +280,18 @@ QCoro::Task<bool> QvDevice::sysEnterMenu(MenuType type, MenuPoint point)
 QCoro::Task<int> QvDevice::sysGetMenuData()
 {
     constexpr int kNoValue = 255;
+    co_return (co_await sysReadMenuData()).value_or(kNoValue);
+}
+
+QCoro::Task<std::optional<int>> QvDevice::sysReadMenuData()
+{
     if (!m_currentMenuType || !m_currentMenuPoint)
-        co_return kNoValue;
+        co_return std::nullopt;
     const std::optional<QByteArray> reply = co_await pausedExchange(
         this, SysCommand::CMDMenuControl, menuRequest(MenuControl::getValue, *m_currentMenuType, *m_currentMenuPoint));
     if (!reply || reply->isEmpty())
-        co_return kNoValue;
-    co_return uchar(reply->at(0));
+        co_return std::nullopt;
+    co_return int(uchar(reply->at(0)));
 }
 
 QCoro::Task<bool> QvDevice::sysSetMenuData(MenuType type, MenuPoint point, int value)

@@ -255,6 +255,10 @@ private Q_SLOTS:
         QTest::newRow("get") << "get" << "03" << 3 << QByteArray::fromHex("030206") << true;
         QTest::newRow("get empty reply") << "get" << "" << 255 << QByteArray::fromHex("030206") << true;
         QTest::newRow("get unanswered") << "get" << "none" << 255 << QByteArray::fromHex("030206") << true;
+        // -1: the read reports that it got nothing.
+        QTest::newRow("read a stored 255") << "read" << "FF" << 255 << QByteArray::fromHex("030206") << true;
+        QTest::newRow("read empty reply") << "read" << "" << -1 << QByteArray::fromHex("030206") << true;
+        QTest::newRow("read unanswered") << "read" << "none" << -1 << QByteArray::fromHex("030206") << true;
     }
     void menuControl()
     {
@@ -275,7 +279,10 @@ private Q_SLOTS:
             got = r->run(device->sysSetMenuData(MenuType::PARAMETER_MENU, MenuPoint::POINT_B_FM2, 300));
         else if (op == QLatin1String("stick"))
             got = r->run(device->sysSendStickControl(3, 1600));
-        else {
+        else if (op == QLatin1String("read")) {
+            device->setCurrentMenu(MenuType::SETUP_MENU, MenuPoint::POINT_G);
+            got = r->run(device->sysReadMenuData()).value_or(-1);
+        } else {
             device->setCurrentMenu(MenuType::SETUP_MENU, MenuPoint::POINT_G);
             got = r->run(device->sysGetMenuData());
         }

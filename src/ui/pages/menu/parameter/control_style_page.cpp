@@ -213,11 +213,12 @@ void ParamStyle::showStyle(int bank)
     const BankBlock &block = m_banks.at(bank);
     if (!block.preset)
         return;
-    const Preset &preset = presets().at(m_styles.at(bank));
-    const QString label = preset.label(texts());
+    const int style = m_styles.at(bank);
+    const QString label = style == kNotRead ? texts().stylePresetNotRead() : presets().at(style).label(texts());
     block.preset->setText(label);
     block.preset->setAccessibleName(bankTitle(bank) + QStringLiteral(": ") + label.trimmed());
-    static_cast<CoverPicture *>(block.picture)->setAsset(QString::fromLatin1(preset.asset));
+    static_cast<CoverPicture *>(block.picture)
+        ->setAsset(style == kNotRead ? QString() : QString::fromLatin1(presets().at(style).asset));
     block.picture->setAccessibleName(label.trimmed());
 }
 
@@ -235,9 +236,16 @@ void ParamStyle::resizeEvent(QResizeEvent *event)
 
 void ParamStyle::showLoading()
 {
+    const bool busy = loading();
     m_loadingFrame->setGeometry(rect());
-    m_loadingFrame->setVisible(loading());
-    if (loading())
+    m_loadingFrame->setVisible(busy);
+    // Nothing under the frame takes a click or a key while it shows: a pick
+    // made now would be overwritten by the read.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child != m_loadingFrame && !child->isWindow())
+            child->setEnabled(!busy);
+    }
+    if (busy)
         m_loadingFrame->raise();
 }
 
@@ -253,32 +261,50 @@ QCoro::Task<> ParamStyle::initializeAsync()
     ++m_readsRunning;
     showLoading();
     // One after the other; all three banks, also while one block shows.
+    bool allRead = true;
     for (int bank = 0; bank < 3; ++bank) {
-        co_await loadStyleForBank(bank);
+        const bool read = co_await loadStyleForBank(bank);
         if (!self)
             co_return;
+        allRead = allRead && read;
     }
     --m_readsRunning;
     showLoading();
+    if (!allRead)
+        showMessage(texts().stylePresetReadFailed());
 }
 
-QCoro::Task<> ParamStyle::loadStyleForBank(int bank)
+QCoro::Task<bool> ParamStyle::loadStyleForBank(int bank)
 {
     const QPointer<ParamStyle> self(this);
     const QPointer<QvDevice> device(this->device());
     if (!device)
-        co_return;
+        co_return false;
     // The read names no point itself: it takes the device's current one.
     device->setCurrentMenu(MenuType::PARAMETER_MENU, presetPoint(bank));
-    const int value = co_await device->sysGetMenuData();
-    if (self)
-        setStyle(bank, presetIndex(value));
+    const std::optional<int> value = co_await device->sysReadMenuData();
+    if (!self)
+        co_return false;
+    m_confirmed.at(bank) = value ? presetIndex(*value) : kNotRead;
+    setStyle(bank, m_confirmed.at(bank));
+    co_return value.has_value();
+}
+
+QCoro::Task<> ParamStyle::reloadBank(int bank)
+{
+    const QPointer<ParamStyle> self(this);
+    const bool read = co_await loadStyleForBank(bank);
+    if (self && !read)
+        showMessage(texts().stylePresetReadFailed());
 }
 
 void ParamStyle::openGridPicker(int bank)
 {
     const AppLocalizations &t = texts();
-    auto *picker = new GridPickerDialog(t.controlStyleTitle(), pickerChoices(t), m_styles.at(bank), 0, pickerLayout(), this);
+    const int shown = m_styles.at(bank);
+    auto *picker = new GridPickerDialog(t.controlStyleTitle(), pickerChoices(t),
+                                        shown == kNotRead ? std::nullopt : std::optional<int>(shown), 0,
+                                        pickerLayout(), this);
     picker->setAccessibleName(t.controlStyleTitle());
     connect(picker, &GridPickerDialog::chosen, this, [this, bank](int preset) { choosePreset(bank, preset); });
     m_dialog = picker;
@@ -289,14 +315,13 @@ void ParamStyle::choosePreset(int bank, int preset)
 {
     if (preset < 0 || preset >= kPresetCount || preset == m_styles.at(bank))
         return;
-    const int previous = m_styles.at(bank);
     // The bank shows the pick at once; the device follows.
     setStyle(bank, preset);
     if (!QVDeviceManager::demoMode())
-        updateStyle(bank, preset, previous, ++m_picks.at(bank));
+        updateStyle(bank, preset, ++m_picks.at(bank));
 }
 
-QCoro::Task<> ParamStyle::updateStyle(int bank, int preset, int previous, quint64 pick)
+QCoro::Task<> ParamStyle::updateStyle(int bank, int preset, quint64 pick)
 {
     const QPointer<ParamStyle> self(this);
     const QPointer<QvDevice> device(this->device());
@@ -305,6 +330,8 @@ QCoro::Task<> ParamStyle::updateStyle(int bank, int preset, int previous, quint6
     const MenuPoint point = presetPoint(bank);
     const bool stored = co_await device->sysSetMenuData(MenuType::PARAMETER_MENU, point, preset);
     if (stored) {
+        if (self)
+            m_confirmed.at(bank) = preset;
         // The editor is to show the stick values the device took from the preset.
         if (device)
             co_await device->sysLoadStyleData(bankOfPoint(point));
@@ -312,17 +339,22 @@ QCoro::Task<> ParamStyle::updateStyle(int bank, int preset, int previous, quint6
     }
     if (!self)
         co_return;
-    // A failed store leaves the device's preset; so does the screen, unless a
-    // later pick is under way.
+    // A refused store leaves the device's preset; so does the screen, unless a
+    // later pick is under way (whose answer decides then).
     if (pick == m_picks.at(bank))
-        setStyle(bank, previous);
+        setStyle(bank, m_confirmed.at(bank));
     showMessage(texts().stylePresetSaveFailed());
 }
 
 void ParamStyle::openParamsEditDialog(int bank)
 {
     auto *editor = new StyleParamsEditDialog(device(), bank, window());
-    connect(editor, &StyleParamsEditDialog::closed, this, [this, bank] { loadStyleForBank(bank); });
+    // The device may have turned the bank to Custom; in demo mode there is
+    // nothing to ask.
+    connect(editor, &StyleParamsEditDialog::closed, this, [this, bank] {
+        if (!QVDeviceManager::demoMode())
+            reloadBank(bank);
+    });
     m_dialog = editor;
     editor->openOver(window());
 }

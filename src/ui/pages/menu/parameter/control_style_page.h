@@ -15,7 +15,9 @@ class StyleParamsEditDialog;
 // Control style: per flight-mode bank one of five presets, kept by the device
 // as menu data of its parameter menu, and the stick-parameter editor of the
 // bank. The presets of all three banks are read each time the page becomes
-// visible (not in demo mode).
+// visible (not in demo mode). A bank whose preset could not be read says so
+// rather than show a preset; a refused pick goes back to the preset the
+// device last confirmed.
 class ParamStyle : public MenuPage
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ class ParamStyle : public MenuPage
 public:
     static constexpr int kPresetCount = 5;
     static constexpr int kCustom = 4;
+    // A bank whose preset the device did not give.
+    static constexpr int kNotRead = -1;
 
     ParamStyle(QvDevice *device, QWidget *parent);
     ~ParamStyle() override;
@@ -64,10 +68,14 @@ private:
     void showStyle(int bank);
     void showLoading();
     QCoro::Task<> initializeAsync();
-    QCoro::Task<> loadStyleForBank(int bank);
-    QCoro::Task<> updateStyle(int bank, int preset, int previous, quint64 pick);
+    // Whether the device gave the bank's preset.
+    QCoro::Task<bool> loadStyleForBank(int bank);
+    QCoro::Task<> reloadBank(int bank);
+    QCoro::Task<> updateStyle(int bank, int preset, quint64 pick);
 
     std::array<int, 3> m_styles{0, 0, 0};
+    // What the device last confirmed per bank, by a read or a store.
+    std::array<int, 3> m_confirmed{0, 0, 0};
     std::array<quint64, 3> m_picks{0, 0, 0};
     std::array<BankBlock, 3> m_banks;
     int m_readsRunning = 0;

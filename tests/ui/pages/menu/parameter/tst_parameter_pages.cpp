@@ -14,6 +14,7 @@
 #include "coro_test.h"
 #include "menu_page_rig.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,10 +37,13 @@ DevicePage *makePage(Page page, QvDevice *device, QWidget *parent)
 }
 
 // The menu data a controller holds per menu point, answered to reads and
-// taken by stores (refused for the points in refuse).
+// taken by stores (refused for the points in refuse and the values in
+// refuseValues); reads of the points in unreadable get an empty reply.
 struct MenuData {
     QMap<int, int> values;
     QSet<int> refuse;
+    QSet<int> refuseValues = {};
+    QSet<int> unreadable = {};
     void install(FakeDeviceLink &link)
     {
         link.answer = [this](const FakeDeviceLink::Request &r) -> std::optional<QByteArray> {
@@ -47,9 +51,9 @@ struct MenuData {
                 return std::nullopt;
             const int point = uchar(r.payload[2]);
             if (r.payload[0] == 3)
-                return QByteArray(1, char(values.value(point, 0)));
+                return unreadable.contains(point) ? QByteArray() : QByteArray(1, char(values.value(point, 0)));
             if (r.payload[0] == 4 && r.payload.size() == 4) {
-                if (refuse.contains(point))
+                if (refuse.contains(point) || refuseValues.contains(uchar(r.payload[3])))
                     return QByteArray(1, 1);
                 values[point] = uchar(r.payload[3]);
                 return QByteArray(1, 0);
@@ -309,7 +313,7 @@ private slots:
         QTest::newRow("4 custom") << 4 << 4;
         QTest::newRow("5") << 5 << 4;
         QTest::newRow("200") << 200 << 4;
-        QTest::newRow("255: no answer") << 255 << 4;
+        QTest::newRow("255") << 255 << 4;
         QTest::newRow("low byte only") << 0x102 << 2;
     }
     void presetOfMenuData()
@@ -343,22 +347,134 @@ private slots:
         QVERIFY(page->findChild<PageHelpDrawer *>());
     }
 
-    void aSilentDeviceShowsCustom()
+    // A bank whose preset the device does not give says so (not "Custom",
+    // which is a style of its own); the user is told once, and the next
+    // visit reads again.
+    void unreadablePreset_data()
     {
-        rig->link.silentCommands.insert(SysCommand::CMDMenuControl);
+        QTest::addColumn<bool>("silent");     // no answer at all, else an empty reply
+        QTest::addColumn<QList<int>>("unread");  // banks whose read fails
+        QTest::newRow("silent device: every bank") << true << QList<int>{0, 1, 2};
+        QTest::newRow("empty reply for bank 2") << false << QList<int>{1};
+        QTest::newRow("every read answered") << false << QList<int>{};
+    }
+    void unreadablePreset()
+    {
+        QFETCH(bool, silent);
+        QFETCH(QList<int>, unread);
+        MenuData menu{{{1, 3}, {22, 4}, {25, 255}}, {}};
+        for (int bank : unread)
+            menu.unreadable.insert(int(ParamStyle::presetPoint(bank)));
+        menu.install(rig->link);
+        if (silent)
+            rig->link.silentCommands.insert(SysCommand::CMDMenuControl);
         MenuPageHost host("de");
         auto *page = new ParamStyle(rig->device.get(), &host);
         host.show();
         page->onPageEnter();
         const qint64 start = rig->scheduler.nowMs();
         QVERIFY(rig->runUntil([&] { return !page->loading(); }, 2000));
-        // Three reads one after the other, each waiting out its time-out.
-        const qint64 took = rig->scheduler.nowMs() - start;
-        QVERIFY2(took >= 300 && took < 600, qPrintable(QString::number(took)));
+        if (silent) {
+            // Three reads one after the other, each waiting out its time-out.
+            const qint64 took = rig->scheduler.nowMs() - start;
+            QVERIFY2(took >= 300 && took < 600, qPrintable(QString::number(took)));
+        }
+        const QList<int> stored{3, ParamStyle::kCustom, ParamStyle::kCustom};
         for (int bank = 0; bank < 3; ++bank)
-            QCOMPARE(page->style(bank), ParamStyle::kCustom);
-        QCOMPARE(page->presetButton(0)->text(), QStringLiteral("Individuell"));
-        QVERIFY(host.messages.isEmpty());
+            QCOMPARE(page->style(bank), unread.contains(bank) ? ParamStyle::kNotRead : stored.at(bank));
+        QCOMPARE(page->presetButton(0)->text(), unread.contains(0) ? QStringLiteral("Nicht gelesen") : QStringLiteral("Extreme"));
+        QCOMPARE(host.messages.size(), unread.isEmpty() ? 0 : 1);
+
+        // The next visit reads again, and a device that answers now is believed.
+        rig->link.silentCommands.clear();
+        menu.unreadable.clear();
+        page->onPageExit();
+        page->onPageEnter();
+        rig->settle();
+        for (int bank = 0; bank < 3; ++bank)
+            QCOMPARE(page->style(bank), stored.at(bank));
+        QCOMPARE(rig->menuCommands().size(), 6);
+        QCOMPARE(host.messages.size(), unread.isEmpty() ? 0 : 1);
+    }
+
+    // Picks made one after the other before the device answered: a refused
+    // one goes back to the preset the device last confirmed, never to a pick
+    // it refused.
+    void presetRefusals_data()
+    {
+        QTest::addColumn<QList<int>>("picks");
+        QTest::addColumn<QList<int>>("refused");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("messages");
+        // The device holds Sport (1) for bank 1.
+        QTest::newRow("one pick refused: the device's") << QList<int>{2} << QList<int>{2} << 1 << 1;
+        QTest::newRow("two picks refused in a row: the device's, not the first pick")
+            << QList<int>{2, 3} << QList<int>{2, 3} << 1 << 2;
+        QTest::newRow("first taken, second refused: the first") << QList<int>{2, 3} << QList<int>{3} << 2 << 1;
+        QTest::newRow("first refused, second taken: the second") << QList<int>{2, 3} << QList<int>{2} << 3 << 1;
+        QTest::newRow("three picks, the last refused: the one before") << QList<int>{0, 2, 3} << QList<int>{3} << 2 << 1;
+    }
+    void presetRefusals()
+    {
+        QFETCH(QList<int>, picks);
+        QFETCH(QList<int>, refused);
+        QFETCH(int, shown);
+        QFETCH(int, messages);
+        MenuData menu{{{1, 1}}, {}};
+        menu.refuseValues = QSet<int>(refused.begin(), refused.end());
+        menu.install(rig->link);
+        MenuPageHost host;
+        auto *page = new ParamStyle(rig->device.get(), &host);
+        host.show();
+        page->onPageEnter();
+        rig->settle();
+        QCOMPARE(page->style(0), 1);
+        for (int preset : picks)
+            page->choosePreset(0, preset);
+        QCOMPARE(page->style(0), picks.last());
+        rig->settle();
+        QCOMPARE(page->style(0), shown);
+        QCOMPARE(int(host.messages.size()), messages);
+    }
+
+    // While the presets are read nothing under the loading frame takes the
+    // keyboard or a click: no picker, no editor, no pick to be overwritten.
+    void nothingReachableWhileLoading_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::newRow("Tab and Space") << QList<int>{Qt::Key_Tab, Qt::Key_Space, Qt::Key_Tab, Qt::Key_Space};
+        QTest::newRow("Backtab and Return") << QList<int>{Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Backtab, Qt::Key_Enter};
+        QTest::newRow("Space on the button that had the focus") << QList<int>{Qt::Key_Space};
+    }
+    void nothingReachableWhileLoading()
+    {
+        QFETCH(QList<int>, keys);
+        MenuData menu{{{1, 2}}, {}};
+        menu.install(rig->link);
+        MenuPageHost host;
+        auto *page = new ParamStyle(rig->device.get(), &host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        page->presetButton(0)->setFocus();
+        page->onPageEnter();
+        QVERIFY(page->loading());
+        for (QPushButton *button : {page->presetButton(0), page->customizeButton(0)}) {
+            QVERIFY(!button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        for (int key : keys) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &host;
+            QTest::keyClick(target, Qt::Key(key));
+            QVERIFY(!page->openDialog());
+        }
+        QVERIFY(!page->presetButton(0)->hasFocus());
+        rig->settle();
+        QVERIFY(!page->loading());
+        QCOMPARE(page->style(0), 2);
+        QCOMPARE(rig->menuCommands().size(), 3);  // the reads only
+        QVERIFY(page->presetButton(0)->isEnabled());
+        page->presetButton(0)->click();
+        QVERIFY(qobject_cast<GridPickerDialog *>(page->openDialog()));
     }
 
     void choosingAPreset_data()
@@ -493,12 +609,14 @@ private slots:
             QVERIFY(!s->minusButton()->isEnabled());
             QVERIFY(!s->plusButton()->isEnabled());
         }
-        // The read after closing finds no device and the bank shows Custom
-        // once it timed out.
-        rig->link.silent = true;
+        // There is no device to read the preset from after closing: the
+        // bank keeps what it shows, and no read times out.
+        page->choosePreset(2, 3);
         QTest::keyClick(editor, Qt::Key_Escape);
         rig->settle();
-        QCOMPARE(page->style(2), ParamStyle::kCustom);
+        QVERIFY(rig->menuCommands().isEmpty());
+        QCOMPARE(page->style(2), 3);
+        QVERIFY(host.messages.isEmpty());
     }
 
 private:
