@@ -171,13 +171,16 @@ DevicePage::DevicePage(QvDevice *device, QWidget *parent)
     : QWidget(parent)
     , m_device(device)
     , m_scroll(new QScrollArea(this))
+    , m_content(new QVBoxLayout)
     , m_title(new QLabel)
     , m_titleRow(new QHBoxLayout)
+    , m_titleGap(new QSpacerItem(20, 0, QSizePolicy::Fixed, QSizePolicy::Minimum))
     , m_column(new QVBoxLayout)
 {
     auto *content = new QWidget;
-    auto *outer = new QVBoxLayout(content);
-    outer->setContentsMargins(16, 0, 16, 30);
+    QVBoxLayout *outer = m_content;
+    content->setLayout(outer);
+    outer->setContentsMargins(16, 0, 16, kBottomPadding);
     outer->setSpacing(8);
 
     QFont titleFont = m_title->font();
@@ -186,7 +189,7 @@ DevicePage::DevicePage(QvDevice *device, QWidget *parent)
     m_title->setFont(titleFont);
     m_title->setWordWrap(true);
     m_titleRow->addWidget(m_title, 1);
-    m_titleRow->addSpacing(20);
+    m_titleRow->addSpacerItem(m_titleGap);
     outer->addLayout(m_titleRow);
 
     // The column spans the page's width, so boxes centre on the page whatever
@@ -451,6 +454,28 @@ void DevicePage::setBackAction(std::function<void()> back)
         arrow->setAccessibleName(t.back());
     });
     m_titleRow->insertWidget(0, arrow);
+}
+
+void DevicePage::setTitleGap(int width)
+{
+    m_titleGap->changeSize(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_titleRow->invalidate();
+}
+
+void DevicePage::stopScrolling()
+{
+    if (m_scroll->isHidden())
+        return;
+    QWidget *content = m_scroll->takeWidget();
+    delete layout()->replaceWidget(m_scroll, content);
+    m_scroll->hide();
+}
+
+void DevicePage::reserveBottom(int height)
+{
+    QMargins margins = m_content->contentsMargins();
+    margins.setBottom(kBottomPadding + std::max(0, height));
+    m_content->setContentsMargins(margins);
 }
 
 QLabel *DevicePage::textLabel(PageText text)

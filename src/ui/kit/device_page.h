@@ -20,6 +20,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
+class QSpacerItem;
 class QVBoxLayout;
 class QVData;
 class Scheduler;
@@ -196,6 +197,14 @@ protected:
     // A back arrow before the title, for a page shown on its own over the
     // window rather than in the section pager.
     void setBackAction(std::function<void()> back);
+    // The blank width after the title (20 unless the page says otherwise).
+    void setTitleGap(int width);
+    // The content stands on the page itself, not in a scroll view: for a
+    // page whose content always fits.
+    void stopScrolling();
+    // Room kept below the content (for a bar floating over the page's bottom
+    // while it shows), so that the end of the content can be scrolled clear.
+    void reserveBottom(int height);
     // A live view in its box, appended to the column; greyed until setNoData(false).
     LiveViewBox *addLiveView(QWidget *view, double width = kBoxWidth);
 
@@ -242,9 +251,13 @@ private:
     void showBankBlocks();
 
     QPointer<QvDevice> m_device;
+    static constexpr int kBottomPadding = 30;
+
     QScrollArea *m_scroll;
+    QVBoxLayout *m_content;
     QLabel *m_title;
     QHBoxLayout *m_titleRow;
+    QSpacerItem *m_titleGap;
     QVBoxLayout *m_column;
     QList<std::function<void(const AppLocalizations &)>> m_texts;
     QList<QWidget *> m_bankBlocks;

@@ -42,6 +42,12 @@ QSize FramedPicture::sizeHint() const
     return pictureBox() + QSize(p.left() + p.right() + 2 * border, p.top() + p.bottom() + 2 * border);
 }
 
+void FramedPicture::setPictureRadius(double radius)
+{
+    m_pictureRadius = radius;
+    update();
+}
+
 void FramedPicture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -61,7 +67,7 @@ void FramedPicture::paintEvent(QPaintEvent *)
         QRectF target(QPointF(), QSizeF(m_picture.size()).scaled(inner.size(), Qt::KeepAspectRatio));
         target.moveCenter(inner.center());
         // The picture's corners follow the frame's curve, a little inside it.
-        const double radius = std::max(0.0, m_frame.radius - m_frame.borderWidth);
+        const double radius = m_pictureRadius.value_or(std::max(0.0, m_frame.radius - m_frame.borderWidth));
         QPainterPath clip;
         clip.addRoundedRect(target, radius, radius);
         painter.save();

@@ -27,6 +27,8 @@ public:
     FramedPicture(const QString &asset, QSize box, Frame frame, QWidget *parent = nullptr);
 
     void setAsset(const QString &asset);
+    // The picture's corner radius; without one the frame's, less its border.
+    void setPictureRadius(double radius);
     QString asset() const { return m_asset; }
     bool hasPicture() const { return !m_picture.isNull(); }
 
@@ -42,4 +44,5 @@ private:
     QPixmap m_picture;
     QSize m_box;
     Frame m_frame;
+    std::optional<double> m_pictureRadius;
 };

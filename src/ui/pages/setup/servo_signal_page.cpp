@@ -20,8 +20,8 @@ ServoSignalPage::ServoSignalPage(QvDevice *device, QWidget *parent, const Signal
     , m_scope(new OscilloscopeWidget(scheduler()))
     , m_presetButton(new QPushButton)
 {
-    QLabel *intro = textLabel(signal.intro);
-    column()->insertWidget(column()->indexOf(m_box), intro);
+    m_intro = textLabel(signal.intro);
+    column()->insertWidget(column()->indexOf(m_box), m_intro);
 
     // The screen at 1.5 times as wide as high, above its editor.
     m_scope->setPulseMode(m_pulseMode);

@@ -46,6 +46,7 @@ protected:
     void setUpperBound(int upper);
     PageParameter *parameter() const { return m_parameter; }
     QVContainer *scopeBox() const { return m_box; }
+    QLabel *intro() const { return m_intro; }
     virtual void showValue();
 
 private:
@@ -55,6 +56,7 @@ private:
     PageParameter *m_parameter;
     int m_upper;
     QVContainer *m_box;
+    QLabel *m_intro = nullptr;
     OscilloscopeWidget *m_scope;
     QPushButton *m_presetButton;
     QPointer<PresetGridDialog> m_dialog;

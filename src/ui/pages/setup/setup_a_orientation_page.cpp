@@ -55,6 +55,10 @@ SetupAOrientationPage::SetupAOrientationPage(QvDevice *device, QWidget *parent, 
                                   {ThemeColors::grey600, 2, 8, QMargins(20, 10, 20, 10), ThemeColors::white}))
     , m_choose(new QPushButton)
 {
+    // Everything fits: the step stands still.
+    stopScrolling();
+    setTitleGap(40);
+    m_picture->setPictureRadius(8);
     column()->addSpacing(20);
     QLabel *intro = textLabel([](const AppLocalizations &t) { return t.orientationIntro(); });
     intro->setAlignment(Qt::AlignHCenter);

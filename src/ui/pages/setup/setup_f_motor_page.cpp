@@ -6,6 +6,7 @@
 #include "ui/pages/setup/rudder_check.h"
 #include "ui/pages/setup/warning_bar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -107,6 +108,9 @@ SetupFMotorPage::SetupFMotorPage(QvDevice *device, QWidget *parent)
 
     for (PageParameter *p : {m_stopParameter, m_idleParameter, m_fullParameter, m_hoverParameter})
         connect(p, &PageParameter::shownChanged, this, &SetupFMotorPage::scheduleWarnings);
+    // While the warning floats over the page's bottom, the end of the page can
+    // still be scrolled clear of it.
+    m_warningBar->installEventFilter(this);
     setHelp([](const AppLocalizations &t) { return t.tailMotorHelp(); }, QStringLiteral("Setupmenu_E_TM"));
 }
 
@@ -118,6 +122,22 @@ QString SetupFMotorPage::title(const AppLocalizations &texts)
 TailMotorPositions SetupFMotorPage::positions() const
 {
     return {m_stopParameter->shown(), m_idleParameter->shown(), m_fullParameter->shown(), m_hoverParameter->shown()};
+}
+
+QWidget *SetupFMotorPage::warningBar() const
+{
+    return m_warningBar;
+}
+
+bool SetupFMotorPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_warningBar
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize
+            || event->type() == QEvent::Move)) {
+        const int below = height() - m_warningBar->geometry().top();
+        reserveBottom(m_warningBar->isVisibleTo(this) ? below : 0);
+    }
+    return SetupPage::eventFilter(watched, event);
 }
 
 QString SetupFMotorPage::warning() const

@@ -38,9 +38,11 @@ public:
     QToolButton *travelReset() const { return m_travelReset; }
     RadioButtonBox *rotorDirection() const { return m_rotor; }
     FramedPicture *rotorPicture() const { return m_rotorPicture; }
+    QWidget *warningBar() const;
 
 protected:
     void onLiveData(const MenuStatus &status) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void scheduleWarnings();

@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 SetupFRudderPage::SetupFRudderPage(QvDevice *device, QWidget *parent)
@@ -25,8 +26,14 @@ SetupFRudderPage::SetupFRudderPage(QvDevice *device, QWidget *parent)
     box->addWidget(m_direction);
     box->column()->setAlignment(m_direction, Qt::AlignHCenter);
 
-    // The arrow keys stand in for the stick in demo mode.
+    // The arrow keys stand in for the stick in demo mode. A tap on the toggle
+    // leaves the keyboard with the page, and arrow keys on a segment reached
+    // with Tab move the stick too.
     setFocusPolicy(Qt::StrongFocus);
+    for (QPushButton *segment : {m_direction->negativeSegment(), m_direction->positiveSegment()}) {
+        segment->setFocusPolicy(Qt::TabFocus);
+        segment->installEventFilter(this);
+    }
     setHelp([](const AppLocalizations &t) { return t.rudderControlHelp(); }, QStringLiteral("Setupmenu_E"));
 }
 
@@ -38,6 +45,18 @@ QString SetupFRudderPage::title(const AppLocalizations &texts)
 void SetupFRudderPage::onLiveData(const MenuStatus &status)
 {
     m_check->setRudder(status.value1);
+}
+
+bool SetupFRudderPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A tap would hand the keyboard to the nearest control that takes it on
+    // a click (the page's scroll view): it stays with the page.
+    if (event->type() == QEvent::MouseButtonPress)
+        setFocus(Qt::MouseFocusReason);
+    if (event->type() == QEvent::KeyPress && QVDeviceManager::demoMode()
+        && m_check->handleKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    return SetupPage::eventFilter(watched, event);
 }
 
 void SetupFRudderPage::keyPressEvent(QKeyEvent *event)

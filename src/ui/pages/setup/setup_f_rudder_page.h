@@ -21,6 +21,7 @@ public:
 
 protected:
     void onLiveData(const MenuStatus &status) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -34,6 +34,7 @@ SetupCRudderCenterPage::SetupCRudderCenterPage(QvDevice *device, QWidget *parent
                        [](const AppLocalizations &t) { return t.rudderPulseIntro(); },
                        [](const AppLocalizations &t) { return t.rudderPulseHelp(); }, QStringLiteral("Setupmenu_C")})
 {
+    intro()->setAlignment(Qt::AlignHCenter);
 }
 
 QString SetupCRudderCenterPage::title(const AppLocalizations &texts)

@@ -10,9 +10,11 @@
 SetupWelcomePage::SetupWelcomePage(QvDevice *device, QWidget *parent)
     : SetupPage(device, parent, std::nullopt)
 {
+    setTitleGap(40);
     column()->addSpacing(10);
     auto *picture = new FramedPicture(QStringLiteral("vnplus/setup/smartphone_tarvik.png"), QSize(250, 0),
                                       {ThemeColors::grey, 3, 12, {}, std::nullopt});
+    picture->setPictureRadius(10);
     column()->addWidget(picture, 0, Qt::AlignHCenter);
     column()->addSpacing(20);
 

@@ -92,7 +92,10 @@ private slots:
                     rig.device->deliverMenuStatus(MenuStatus::decode(QByteArray::fromHex("21020500FCE00000")));
                 rig.scheduler.advance(300);  // the views turn, the warning comes
                 // Tall enough for the whole page, so nothing is cut.
-                const int content = page->findChild<QScrollArea *>()->widget()->sizeHint().height();
+                // (A step that stands still has no scroll view.)
+                const auto *scroll = page->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+                const int content = scroll && scroll->widget() ? scroll->widget()->sizeHint().height()
+                                                               : page->sizeHint().height();
                 host.resize(520, std::max(600, content + 20));
                 QCoreApplication::processEvents();
                 checkNames(host, name);

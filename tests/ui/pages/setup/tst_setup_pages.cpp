@@ -25,7 +25,10 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -317,28 +320,43 @@ private slots:
     void demoKeysMoveTheStick_data()
     {
         QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("before");  // "tap": the direction toggle tapped, "tab": a segment reached with Tab
         QTest::addColumn<int>("rudder");
-        QTest::newRow("demo: 33 presses stop at full right") << true << 1600;
-        QTest::newRow("with a device the radio moves it") << false << 0;
+        QTest::newRow("demo: 33 presses stop at full right") << true << "" << 1600;
+        QTest::newRow("with a device the radio moves it") << false << "" << 0;
+        QTest::newRow("demo: a tap on the toggle loses no key") << true << "tap" << 1600;
+        QTest::newRow("demo: keys on a segment reached with Tab") << true << "tab" << 1600;
     }
     void demoKeysMoveTheStick()
     {
         QFETCH(bool, demo);
+        QFETCH(QString, before);
         QFETCH(int, rudder);
         Rig r;
         QVDeviceManager::setDemoMode(demo);
         auto *page = r.show<SetupFRudderPage>();
+        QVERIFY(QTest::qWaitForWindowActive(&r.host));
         page->onPageEnter();
+        page->setFocus();
+        if (before == QLatin1String("tap")) {
+            QTest::mouseClick(page->direction()->negativeSegment(), Qt::LeftButton);
+            QVERIFY(page->hasFocus());
+        } else if (before == QLatin1String("tab")) {
+            page->direction()->negativeSegment()->setFocus(Qt::TabFocusReason);
+        }
+        // Keys go where the keyboard is.
+        const auto focused = [page] { return QApplication::focusWidget() ? QApplication::focusWidget() : page; };
         for (int i = 0; i < 32; ++i)
-            QTest::keyPress(page, Qt::Key_Right);
+            QTest::keyPress(focused(), Qt::Key_Right);
         QCOMPARE(page->check()->rudder(), rudder);
-        QTest::keyPress(page, Qt::Key_Right);
-        QTest::keyRelease(page, Qt::Key_Right);
+        QTest::keyPress(focused(), Qt::Key_Right);
+        QTest::keyRelease(focused(), Qt::Key_Right);
         QCOMPARE(page->check()->rudder(), rudder);
-        QTest::keyPress(page, Qt::Key_Left);
+        QTest::keyPress(focused(), Qt::Key_Left);
         QCOMPARE(page->check()->rudder(), demo ? 1550 : 0);
         // In demo mode no status arrives: the view stays grey while it turns.
         QVERIFY(page->noData());
+        r.dev.settle();  // the step's enter command ends before the rig goes
     }
 
     void directionWrite_data()
@@ -734,6 +752,89 @@ private slots:
         r.dev.device->parameter(1205)->merge(-1220, 1220, 800, 300);  // back: shown again
         r.dev.scheduler.advance(0);
         QCOMPARE(page->warning(), sides);
+    }
+
+    // The frame of a step as its screen asks: the blank width after the
+    // title, whether the step scrolls, and whether its introduction is centred.
+    void stepFrames_data()
+    {
+        QTest::addColumn<PageMaker>("make");
+        QTest::addColumn<int>("titleGap");
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<QString>("intro");  // the start of the introduction; empty: not checked
+        QTest::addColumn<bool>("centred");
+        pageRow("welcome", [](Rig &r) { return r.show<SetupWelcomePage>(); }) << 40 << true << QString() << false;
+        pageRow("A stands still", [](Rig &r) { return r.show<SetupAOrientationPage>(); })
+            << 40 << false << QStringLiteral("Select the installation") << true;
+        pageRow("B", [](Rig &r) { return r.show<SetupBSwashplatePage>(); })
+            << 20 << true << QStringLiteral("Adjust the servo update rate for the swash") << false;
+        pageRow("C, intro centred", [](Rig &r) { return r.show<SetupCRudderCenterPage>(); })
+            << 20 << true << QStringLiteral("Adjust the center pulse") << true;
+    }
+    void stepFrames()
+    {
+        QFETCH(PageMaker, make);
+        QFETCH(int, titleGap);
+        QFETCH(bool, scrolls);
+        QFETCH(QString, intro);
+        QFETCH(bool, centred);
+        Rig r;
+        SetupPage *page = make(r);
+        QCoreApplication::processEvents();
+        const QString title = page->pageTitle(r.host.localization.texts());
+        QLabel *titleLabel = nullptr;
+        QLabel *introLabel = nullptr;
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text() == title)
+                titleLabel = label;
+            if (!intro.isEmpty() && label->text().startsWith(intro))
+                introLabel = label;
+        }
+        QVERIFY(titleLabel);
+        // The title row spans the content, 16 in from its right edge.
+        const int rowRight = titleLabel->parentWidget()->width() - 16;
+        QCOMPARE(rowRight - titleLabel->geometry().right() - 1, titleGap);
+        const auto *scroll = page->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(scroll && scroll->isVisible(), scrolls);
+        if (!intro.isEmpty()) {
+            QVERIFY(introLabel);
+            QCOMPARE(bool(introLabel->alignment() & Qt::AlignHCenter), centred);
+        }
+    }
+
+    // Scrolled to its end, the tail-motor step shows its last card whole
+    // above the warning bar.
+    void tailMotorWarningLeavesTheEndClear()
+    {
+        Rig r;
+        r.set(1208, -1220, 1220, 0, 400);
+        r.set(1205, -1220, 1220, 800, 0);
+        r.host.resize(520, 600);  // the step scrolls
+        auto *page = r.show<SetupFMotorPage>();
+        r.dev.scheduler.advance(0);
+        const auto lastCardBottom = [page] {
+            int bottom = 0;
+            for (QVContainer *card : page->findChildren<QVContainer *>())
+                bottom = std::max(bottom, card->mapTo(page, QPoint(0, card->height())).y());
+            return bottom;
+        };
+        auto *scroll = page->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(scroll);
+        r.dev.device->parameter(1205)->merge(-1220, 1220, 800, 300);  // idle apart from stop: a warning
+        r.dev.scheduler.advance(0);
+        QVERIFY(!page->warning().isEmpty());
+        QCoreApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        const int barTop = page->warningBar()->geometry().top();
+        QVERIFY2(lastCardBottom() <= barTop, qPrintable(QStringLiteral("card ends at %1, bar starts at %2").arg(lastCardBottom()).arg(barTop)));
+
+        // Once the bar has gone, the room goes too.
+        const int withBar = scroll->verticalScrollBar()->maximum();
+        r.dev.scheduler.advance(WarningBar::showMs);
+        QVERIFY(page->warning().isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(scroll->verticalScrollBar()->maximum() < withBar);
     }
 
     void rotorDirectionPicture()
