@@ -40,16 +40,20 @@ ThemeData buildTheme(bool dark)
     t.scaffoldBackground = t.surface;
     t.divider = pick(withOpacity(grey, 0.20), withOpacity(white, 0.08));
     t.inputFill = t.surface;
-    t.inputOutline = pick(withOpacity(grey, 0.25), withOpacity(white, 0.14));
-    t.inputFocusedOutline = primary;
-    t.filledButtonDisabled = withOpacity(primary, dark ? 0.45 : 0.38);
+    // Outlines of controls stand out from the surface at 3:1 at least.
+    t.inputOutline = pick(grey600, withOpacity(white, 0.50));
+    t.inputFocusedOutline = t.primaryText;
+    // A disabled button is a neutral grey, not a faded orange.
+    t.filledButtonDisabled = withOpacity(t.onSurface, 0.12);
+    t.filledButtonDisabledText = withOpacity(t.onSurface, 0.38);
     t.outlinedButtonText = pick(lightBodyText, white);
-    t.outlinedButtonOutline = pick(withOpacity(grey, 0.35), withOpacity(white, 0.28));
+    t.outlinedButtonOutline = t.inputOutline;
     t.switchThumbOff = pick(grey400, withOpacity(white, 0.70));
     t.switchTrackOff = pick(grey300, withOpacity(white, 0.24));
     t.switchTrackOn = withOpacity(primary, dark ? 0.45 : 0.35);
     t.checkboxFillOff = transparent;
-    t.checkboxOutlineOff = pick(grey600, withOpacity(white, 0.50));
+    t.checkboxOutlineOff = t.inputOutline;
+    t.checkboxFillOn = t.primaryText;
     t.checkMark = t.onPrimary;
     t.radioOff = pick(grey, withOpacity(white, 0.70));
     t.progressTrack = pick(withOpacity(grey, 0.25), withOpacity(white, 0.15));
@@ -115,8 +119,8 @@ QString ThemeData::styleSheet() const
              .arg(QString::number(qRound(focusedOutlineWidth)), css(inputFocusedOutline));
     s += QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                         " border-radius: %3px; padding: 8px 18px; }\n"
-                        "QPushButton:disabled { background: %4; }\n")
-             .arg(css(primary), css(onPrimary), radius, css(filledButtonDisabled));
+                        "QPushButton:disabled { background: %4; color: %5; }\n")
+             .arg(css(primary), css(onPrimary), radius, css(filledButtonDisabled), css(filledButtonDisabledText));
     s += QStringLiteral("QPushButton[flat=\"true\"] { background: transparent; color: %1; }\n")
              .arg(css(primaryText));
     s += QStringLiteral("QPushButton[outlined=\"true\"] { background: transparent; color: %1;"

@@ -34,12 +34,14 @@ struct ThemeData {
     QColor inputOutline;
     QColor inputFocusedOutline;
     QColor filledButtonDisabled;
+    QColor filledButtonDisabledText;
     QColor outlinedButtonText;
     QColor outlinedButtonOutline;
     QColor switchThumbOff;
     QColor switchTrackOff;
     QColor switchTrackOn;
     QColor checkboxFillOff;
+    QColor checkboxFillOn;
     QColor checkboxOutlineOff;
     QColor checkMark;
     QColor radioOff;

@@ -2,6 +2,7 @@
 
 #include "settings/app_settings.h"
 #include "shell/home_screen.h"
+#include "shell/widgets/themed_style.h"
 #include "link/interface_manager.h"
 #include "link/version_checker.h"
 #include "settings/theme.h"
@@ -24,6 +25,9 @@ MyApp::MyApp(const PlatformServices &platform, AppConfig config, QWidget *window
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(m_theme, &ThemeController::changed, this, &MyApp::applyTheme);
+    // The platform's style, with controls drawn in the theme's colours where
+    // the stock ones would vanish on a dark surface.
+    QApplication::setStyle(new ThemedStyle);
     applyTheme();
     if (m_window)
         m_window->setWindowTitle(title());

@@ -48,12 +48,17 @@ private slots:
                                    << QColor(0x2B, 0x2B, 0x2B) << QColor(0xEB, 0xEB, 0xEB);
         QTest::newRow("divider") << Role([](auto &t) { return t.divider; })
                                  << at(greyAt, 20) << at(Qt::white, 8);
+        // Outlines at 3:1 or more against the surface: grey 600 on white, half white on the dark surface.
         QTest::newRow("input outline") << Role([](auto &t) { return t.inputOutline; })
-                                       << at(greyAt, 25) << at(Qt::white, 14);
+                                       << QColor(0x75, 0x75, 0x75) << at(Qt::white, 50);
+        QTest::newRow("check box outline") << Role([](auto &t) { return t.checkboxOutlineOff; })
+                                           << QColor(0x75, 0x75, 0x75) << at(Qt::white, 50);
+        QTest::newRow("check box on") << Role([](auto &t) { return t.checkboxFillOn; })
+                                      << QColor(0xA6, 0x5C, 0x00) << orange;
         QTest::newRow("focused outline") << Role([](auto &t) { return t.inputFocusedOutline; })
-                                         << orange << orange;
-        QTest::newRow("filled button disabled")
-            << Role([](auto &t) { return t.filledButtonDisabled; }) << at(orange, 38) << at(orange, 45);
+                                         << QColor(0xA6, 0x5C, 0x00) << orange;
+        QTest::newRow("filled button disabled") << Role([](auto &t) { return t.filledButtonDisabled; })
+                                                << at(QColor(0x1C, 0x1B, 0x1F), 12) << at(QColor(0xEB, 0xEB, 0xEB), 12);
         QTest::newRow("switch track on") << Role([](auto &t) { return t.switchTrackOn; })
                                          << at(orange, 35) << at(orange, 45);
         QTest::newRow("switch thumb off") << Role([](auto &t) { return t.switchThumbOff; })

@@ -1,15 +1,23 @@
 #include "settings/theme_colors.h"
 #include "shell/widgets/connection_row.h"
 #include "shell/widgets/disconnected_view.h"
+#include "shell/widgets/settings_view.h"
 #include "shell_fixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QtTest>
 
 #include <cmath>
 
 // What a pilot must be able to read, checked on the drawn pixels in every
-// theme: the port rows of the USB picker and the link icons on the orange card.
+// theme: the port rows of the USB picker, the link icons on the orange card
+// and the controls of the settings screen.
 namespace {
 
 double luminance(const QColor &c)
@@ -114,6 +122,77 @@ private slots:
             const double ratio = strongestContrast(image, area, ThemeColors::primary);
             QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 at %2:1").arg(button->objectName()).arg(ratio, 0, 'f', 2)));
         }
+    }
+
+    // Every control of the settings screen, with the adapter's block: its
+    // outline, and the check box's state, against the surface; the disabled
+    // "Save & restart" reads as disabled: a neutral grey whose label can
+    // still be made out.
+    void settingsControlsStandOut_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void settingsControlsStandOut()
+    {
+        QFETCH(QString, theme);
+        ShellFixture f(themed(theme));
+        QVERIFY(f.connectAdapter());
+        f.devices().openSettings();
+        f.settle();
+        AppSettingsScreen *screen = f.home().settingsScreen();
+        QVERIFY(screen);
+        QTest::qWait(350);
+        const auto grabScreen = [screen] { return screen->grab().toImage(); };
+        const QColor surface = theme == QLatin1String("dark") ? ThemeColors::darkSurface : ThemeColors::lightSurface;
+        QCOMPARE(grabScreen().pixelColor(2, 2), surface);
+        const auto areaOf = [screen](QWidget *w, QRect r) { return QRect(w->mapTo(screen, r.topLeft()), r.size()); };
+
+        // Outlines: a band along the left edge, away from the rounded corners.
+        for (QWidget *control : std::initializer_list<QWidget *>{screen->languageBox(), screen->themeBox(),
+                                                                screen->nameField(), screen->offField(),
+                                                                screen->pinField()}) {
+            QVERIFY(control->isVisible());
+            const QRect edge = areaOf(control, QRect(0, control->height() / 3, 3, control->height() / 3));
+            const double ratio = strongestContrast(grabScreen(), edge, surface);
+            QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 outline at %2:1")
+                                                  .arg(control->accessibleName(), QString::number(ratio, 'f', 2))));
+        }
+
+        // The check box, off and on: the box against the surface, the tick against the box.
+        QCheckBox *box = screen->autoConnectBox();
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = areaOf(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box));
+        for (bool checked : {false, true}) {
+            box->setChecked(checked);
+            const QImage image = grabScreen();
+            const double ratio = strongestContrast(image, indicator, surface);
+            QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("check box (%1) at %2:1").arg(checked).arg(ratio, 0, 'f', 2)));
+            if (checked) {
+                const QColor fill = image.pixelColor(indicator.left() + 3, indicator.top() + 3);
+                const double tick = strongestContrast(image, indicator, fill);
+                QVERIFY2(tick >= 3.0, qPrintable(QStringLiteral("tick at %1:1").arg(tick, 0, 'f', 2)));
+            }
+        }
+
+        QPushButton *save = screen->saveButton();
+        QVERIFY(save->isVisible());
+        for (QWidget *w = save->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+                scroll->ensureWidgetVisible(save);
+                break;
+            }
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!save->isEnabled());
+        const QImage image = grabScreen();
+        const QRect button = areaOf(save, save->rect());
+        const QColor fill = image.pixelColor(button.left() + 4, button.center().y());
+        QVERIFY2(fill.hsvSaturation() < 40, qPrintable(fill.name()));
+        const double label = strongestContrast(image, button.adjusted(8, 4, -8, -4), fill);
+        QVERIFY2(label >= 2.0, qPrintable(QStringLiteral("disabled label at %1:1").arg(label, 0, 'f', 2)));
     }
 };
 

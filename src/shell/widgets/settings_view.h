@@ -53,6 +53,7 @@ public:
     QLineEdit *offField() const { return m_off; }
     QLineEdit *pinField() const { return m_pin; }
     QPushButton *saveButton() const { return m_save; }
+    QCheckBox *autoConnectBox() const { return m_autoConnect; }
     QToolButton *loadButton() const { return m_load; }
     QWidget *adapterBlock() const { return m_adapterBlock; }
     QLabel *adapterMessage() const { return m_message; }
