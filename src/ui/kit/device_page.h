@@ -236,6 +236,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The scrolled widget that holds the title row and the column: the
+    // parent the page's parts are made with.
+    QWidget *content() const;
     PageParameter *bindId(int id);
     void applyTexts();
     void followLanguage();
