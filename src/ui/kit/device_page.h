@@ -177,6 +177,9 @@ protected:
 
     // The parameter of a definition (of bank 0 to 2 for a bank parameter).
     PageParameter *bind(Param name, int bank = 0);
+    // The parameter of a device id, for a row of consecutive ids that one
+    // definition names by its first (a channel map).
+    PageParameter *bindId(int id);
     // The control its definition names, bound to it: a slider (caption and
     // value text from the definition), a two-way toggle, a choice or a flag set.
     QWidget *editor(Param name, int bank = 0);
@@ -239,7 +242,6 @@ private:
     // The scrolled widget that holds the title row and the column: the
     // parent the page's parts are made with.
     QWidget *content() const;
-    PageParameter *bindId(int id);
     void applyTexts();
     void followLanguage();
     void showBankBlocks();
