@@ -1,13 +1,17 @@
 // The whole application as a pilot meets it: the real App library (root,
-// home screen, pickers, link and device layers) on the offscreen platform,
+// home screen, pickers, link and device layers) on the platform
+// QT_QPA_PLATFORM names (offscreen when none; scripts/bench.sh runs it
+// offscreen and on a virtual X display, with the accessibility bridge off and
+// on: the difference is the cost of painting and of a screen reader's view),
 // connected by the USB button to the simulated controller on a pty through
 // the real libserialport, paced at 115200 baud (10 bits a byte).
 //   BM_AppConnectToReady: from the probe request to the last parameter
 //     reply, against the wire floor of the bytes that crossed in between
-//     (target: at most 1.05 times).
+//     (target: at most 1.05 times; 1.10 with the bridge on).
 //   BM_AppIdleConnected: CPU time of the application (the simulator's thread
 //     left out) per second while connected and idle on the home screen
-//     (target: at most 0.5 %), and the resident memory.
+//     (target: at most 0.5 %; 1.0 % with the bridge on), and the resident
+//     memory.
 //   BM_AppEveryPageVisited: the resident memory once every page of every
 //     section has been shown (target: under 60 MB).
 // Runs only inside tests/support/in_serial_namespace.sh (scripts/bench.sh).
@@ -30,6 +34,7 @@
 #include "sim/vnplus_fixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -47,8 +52,12 @@
 
 namespace {
 
+// With a screen reader's bridge listening, every change on screen is also
+// told over D-Bus: its targets are looser.
 constexpr double kRatioTarget = 1.05;
+constexpr double kRatioTargetBridge = 1.10;
 constexpr double kIdleCpuTargetPercent = 0.5;
+constexpr double kIdleCpuTargetPercentBridge = 1.0;
 constexpr int kIdleSeconds = 10;
 constexpr double kMemoryTargetMb = 60;
 
@@ -57,9 +66,25 @@ QApplication &application()
     static int argc = 1;
     static char name[] = "bench_app_connect";
     static char *argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
     return app;
+}
+
+// Which platform and whether a screen reader's bridge listens, and whether
+// figure met its target, for the labels.
+std::string verdict(const char *what, double figure, double target, double targetBridge, const char *unit)
+{
+    // The bridge reports itself active only once a reader has asked; the
+    // variable turns it on for every run.
+    const bool bridge = QAccessible::isActive() || qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    const double goal = bridge ? targetBridge : target;
+    return QStringLiteral("%1, bridge %2: %3 target %4%5 %6")
+        .arg(QGuiApplication::platformName(), bridge ? QStringLiteral("on") : QStringLiteral("off"),
+             QLatin1String(what), QString::number(goal), QLatin1String(unit),
+             figure <= goal ? QStringLiteral("met") : QStringLiteral("MISSED"))
+        .toStdString();
 }
 
 std::chrono::nanoseconds processCpuTime()
@@ -259,7 +284,7 @@ void BM_AppConnectToReady(benchmark::State &state)
     state.counters["bytes"] = double(w.bytes);
     state.counters["requests"] = w.requests;
     state.counters["largest_idle_gap_ms"] = median(gaps);
-    state.SetLabel(ratio <= kRatioTarget ? "ratio target 1.05 met" : "ratio target 1.05 MISSED");
+    state.SetLabel(verdict("ratio", ratio, kRatioTarget, kRatioTargetBridge, ""));
 }
 
 // The rig opened and connected over USB, or the benchmark skipped.
@@ -303,7 +328,7 @@ void BM_AppIdleConnected(benchmark::State &state)
     const double percent = median(percents);
     state.counters["cpu_percent"] = percent;
     state.counters["rss_mb"] = residentMb();
-    state.SetLabel(percent <= kIdleCpuTargetPercent ? "idle target 0.5 % met" : "idle target 0.5 % MISSED");
+    state.SetLabel(verdict("idle", percent, kIdleCpuTargetPercent, kIdleCpuTargetPercentBridge, " %"));
 }
 
 void BM_AppEveryPageVisited(benchmark::State &state)
@@ -338,7 +363,7 @@ void BM_AppEveryPageVisited(benchmark::State &state)
     const double rss = residentMb();
     state.counters["pages"] = pages;
     state.counters["rss_mb"] = rss;
-    state.SetLabel(rss < kMemoryTargetMb ? "memory target 60 MB met" : "memory target 60 MB MISSED");
+    state.SetLabel(verdict("memory", rss, kMemoryTargetMb, kMemoryTargetMb, " MB"));
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // How long a device page takes to build and show, and to turn from one page
 // to the next as the pager does (the old page left, the new one entered and
-// painted), against one frame at 60 Hz (16.7 ms). Offscreen, on the demo
-// VnPlus's parameters; the device answers every request at once.
+// painted), against half a frame at 60 Hz (8 ms). On the demo VnPlus's
+// parameters, all three banks filled; the device answers every request at
+// once. The pages carry the application's light theme, style sheet included.
 //
-// Each page is one line of kPages.
+// Every page of the application's registry is measured, named by its class,
+// so a page that lands later needs no line here. The platform is the one
+// QT_QPA_PLATFORM names (offscreen when none): scripts/bench.sh runs it
+// offscreen and on a virtual X display. At the end a summary lists every page
+// over 4 ms and the slowest one, by the median thread CPU time (the figure a
+// loaded machine moves least) and by wall time.
 
-#include "settings/l10n/app_localizations.h"
-#include "settings/l10n/localization.h"
-#include "ui/kit/help_panel.h"
+#include "settings/theme.h"
 #include "ui/kit/qvwidgets.h"
 #include "ui/pages/page_registry.h"
 
@@ -18,32 +22,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
 
 namespace {
 
-const std::pair<PageKey, const char *> kPages[] = {
-    {PageKey::setupWelcome, "SetupWelcome"},
-    {PageKey::setupOrientation, "SetupA_Orientation"},
-    {PageKey::setupSwashplate, "SetupB_SwashplateRate"},
-    {PageKey::setupRudderCenter, "SetupC_RudderPulse"},
-    {PageKey::setupRudder, "SetupD_RudderRate"},
-    {PageKey::setupRudderThrow, "SetupE_RudderThrows"},
-    {PageKey::setupRudderDirection, "SetupF_RudderDirection"},
-    {PageKey::setupTailMotor, "SetupF_TailMotor"},
-    {PageKey::paramStyle, "ParamStyle"},
-    {PageKey::paramTrim, "ParameterTrim"},
-    {PageKey::paramSwash, "ParameterSwash"},
-    {PageKey::paramTail, "ParameterTail"},
-    {PageKey::paramGains, "ParameterGains"},
-    {PageKey::rxControl, "RxControl"},
-    {PageKey::rxControlSmall, "RxControlSmall"},
-    {PageKey::rxFailsafe, "RXFailsafe"},
-};
+constexpr double kPageTargetMs = 8;
+constexpr double kListedOverMs = 4;
 
 struct Rig {
     Rig()
     {
+        device.fillBanks();
         auto *layout = new QVBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
         host.show();
@@ -76,6 +72,12 @@ void showAndPaint(QWidget *page)
     page->repaint();
 }
 
+void leave(QWidget *page)
+{
+    if (PageLifecycle *l = lifecycle(page))
+        l->onPageExit();
+}
+
 void BM_BuildAndShow(benchmark::State &state, PageKey key)
 {
     Rig rig;
@@ -83,8 +85,7 @@ void BM_BuildAndShow(benchmark::State &state, PageKey key)
         QWidget *page = rig.build(key);
         showAndPaint(page);
         state.PauseTiming();
-        if (PageLifecycle *l = lifecycle(page))
-            l->onPageExit();
+        leave(page);
         delete page;
         rig.settle();
         state.ResumeTiming();
@@ -97,7 +98,7 @@ void BM_TurnPage(benchmark::State &state)
 {
     Rig rig;
     QList<QWidget *> pages;
-    for (const auto &[key, name] : kPages) {
+    for (PageKey key : PageRegistry::standard().keys()) {
         pages.append(rig.build(key));
         pages.last()->hide();
     }
@@ -105,8 +106,7 @@ void BM_TurnPage(benchmark::State &state)
     showAndPaint(pages[current]);
     for (auto _ : state) {
         const int next = (current + 1) % int(pages.size());
-        if (PageLifecycle *l = lifecycle(pages[current]))
-            l->onPageExit();
+        leave(pages[current]);
         pages[current]->hide();
         showAndPaint(pages[next]);
         current = next;
@@ -116,6 +116,68 @@ void BM_TurnPage(benchmark::State &state)
     }
     state.counters["pages"] = double(pages.size());
 }
+
+// The page's class name, built once to learn it.
+std::string pageName(PageKey key)
+{
+    Rig rig;
+    QWidget *page = rig.build(key);
+    const QWidget &built = *page;
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(typeid(built).name(), nullptr, nullptr, &status),
+                                                    &std::free);
+    std::string out = status == 0 && name ? name.get() : typeid(built).name();
+    delete page;
+    return out;
+}
+
+// The console's table, and each page's medians kept for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const std::string name = run.run_name.function_name;
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median"
+                || name.rfind("BM_BuildAndShow/", 0) != 0)
+                continue;
+            const double toMs = 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m_pages[name.substr(name.find('/') + 1)] = {run.GetAdjustedCPUTime() * toMs, run.GetAdjustedRealTime() * toMs};
+        }
+    }
+
+    void printSummary() const
+    {
+        const auto slowest = [this](bool cpu) {
+            std::pair<std::string, double> worst{"-", 0};
+            for (const auto &[name, t] : m_pages) {
+                const double v = cpu ? t.cpuMs : t.wallMs;
+                if (v > worst.second)
+                    worst = {name, v};
+            }
+            return worst;
+        };
+        std::printf("\npages measured: %zu (platform %s)\n", m_pages.size(), qPrintable(QGuiApplication::platformName()));
+        std::printf("pages over %.0f ms (median CPU / wall):\n", kListedOverMs);
+        for (const auto &[name, t] : m_pages) {
+            if (t.cpuMs > kListedOverMs || t.wallMs > kListedOverMs)
+                std::printf("  %-34s %6.2f / %6.2f ms\n", name.c_str(), t.cpuMs, t.wallMs);
+        }
+        const auto [cpuName, cpu] = slowest(true);
+        const auto [wallName, wall] = slowest(false);
+        std::printf("slowest by CPU: %s %.2f ms; by wall: %s %.2f ms; target %.0f ms by CPU %s\n", cpuName.c_str(), cpu,
+                    wallName.c_str(), wall, kPageTargetMs, cpu <= kPageTargetMs ? "met" : "MISSED");
+    }
+
+private:
+    struct Times {
+        double cpuMs = 0;
+        double wallMs = 0;
+    };
+    std::map<std::string, Times> m_pages;
+};
 
 } // namespace
 
@@ -129,12 +191,17 @@ int main(int argc, char **argv)
         if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
             fprintf(stderr, "%s\n", qPrintable(message));
     });
-    // The median of many runs, in milliseconds: one frame at 60 Hz is 16.7.
-    for (const auto &[key, name] : kPages) {
-        benchmark::RegisterBenchmark((std::string("BM_BuildAndShow/") + name).c_str(), BM_BuildAndShow, key)
+    // As the application dresses itself.
+    const ThemeData theme = buildLightTheme();
+    app.setPalette(theme.palette());
+    app.setStyleSheet(theme.styleSheet());
+
+    const auto maxOf = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
+    for (PageKey key : PageRegistry::standard().keys()) {
+        benchmark::RegisterBenchmark(("BM_BuildAndShow/" + pageName(key)).c_str(), BM_BuildAndShow, key)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(9)
-            ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
+            ->ComputeStatistics("max", maxOf)
             ->ReportAggregatesOnly(true);
     }
     benchmark::RegisterBenchmark("BM_TurnPage", BM_TurnPage)
@@ -142,7 +209,9 @@ int main(int argc, char **argv)
         ->Repetitions(9)
         ->ReportAggregatesOnly(true);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary();
     benchmark::Shutdown();
     return 0;
 }

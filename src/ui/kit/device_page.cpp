@@ -228,9 +228,14 @@ QString DevicePage::bankTitle(int bank) const
     return texts().bankTitlePrefix() + QString::number(bank + 1);
 }
 
+QWidget *DevicePage::content() const
+{
+    return m_scroll->widget();
+}
+
 QVContainer *DevicePage::addBox(double width)
 {
-    auto *box = new QVContainer(width, QMargins(12, 12, 12, 12), 1.5);
+    auto *box = new QVContainer(width, QMargins(12, 12, 12, 12), 1.5, content());
     m_column->addWidget(box, 0, Qt::AlignHCenter);
     return box;
 }
@@ -238,11 +243,13 @@ QVContainer *DevicePage::addBox(double width)
 void DevicePage::addBankBlocks(const std::function<void(QVContainer *box, int bank)> &fill, double width)
 {
     for (int bank = 0; bank < Banks::count; ++bank) {
-        auto *block = new QWidget;
+        // Built in place: with the application's style sheet, every widget
+        // moved into the page later is styled again with all its children.
+        auto *block = new QWidget(content());
         auto *layout = new QVBoxLayout(block);
         layout->setContentsMargins(0, 0, 0, 12);
-        layout->addWidget(new QVBankLabel(bankTitle(bank)));
-        auto *box = new QVContainer(width, QMargins(12, 12, 12, 12), 1.5);
+        layout->addWidget(new QVBankLabel(bankTitle(bank), block));
+        auto *box = new QVContainer(width, QMargins(12, 12, 12, 12), 1.5, block);
         layout->addWidget(box, 0, Qt::AlignHCenter);
         fill(box, bank);
         m_column->addWidget(block);
@@ -317,7 +324,7 @@ QWidget *DevicePage::captioned(QWidget *control, ParameterText label)
 {
     if (!label)
         return control;
-    auto *block = new QWidget;
+    auto *block = new QWidget(content());
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(6);
@@ -332,7 +339,7 @@ QWidget *DevicePage::captioned(QWidget *control, ParameterText label)
 
 QVSlider *DevicePage::parameterSlider(PageParameter *parameter, PageText label, SliderOptions options)
 {
-    auto *slider = new QVSlider;
+    auto *slider = new QVSlider(content());
     slider->setTextColor(options.textColor);
     const int sign = options.negated ? -1 : 1;
     const auto show = [slider, parameter, sign, format = options.format](int value) {
@@ -366,7 +373,7 @@ QVSlider *DevicePage::parameterSlider(PageParameter *parameter, PageText label, 
 
 RadioButtonBox *DevicePage::parameterToggle(PageParameter *parameter, PageText negative, PageText positive)
 {
-    auto *toggle = new RadioButtonBox;
+    auto *toggle = new RadioButtonBox(content());
     toggle->setValue(parameter->shown());
     connect(parameter, &PageParameter::shownChanged, toggle, &RadioButtonBox::setValue);
     connect(toggle, &RadioButtonBox::changed, parameter, [parameter](int value) { parameter->save(value); });
@@ -380,7 +387,7 @@ RadioButtonBox *DevicePage::parameterToggle(PageParameter *parameter, PageText n
 
 QComboBox *DevicePage::parameterChoice(PageParameter *parameter, const ParameterDef &def)
 {
-    auto *box = new QComboBox;
+    auto *box = new QComboBox(content());
     const auto select = [box](int value) {
         const QSignalBlocker quiet(box);
         box->setCurrentIndex(box->findData(value));
@@ -408,12 +415,12 @@ QComboBox *DevicePage::parameterChoice(PageParameter *parameter, const Parameter
 
 QWidget *DevicePage::parameterFlags(PageParameter *parameter, const ParameterDef &def)
 {
-    auto *set = new QWidget;
+    auto *set = new QWidget(content());
     auto *layout = new QVBoxLayout(set);
     layout->setContentsMargins(0, 0, 0, 0);
     QList<QPointer<QCheckBox>> boxes;
     for (const ParameterOption &option : def.options) {
-        auto *box = new QCheckBox;
+        auto *box = new QCheckBox(set);
         layout->addWidget(box);
         boxes.append(box);
         const int bit = option.value;
@@ -480,7 +487,7 @@ void DevicePage::reserveBottom(int height)
 
 QLabel *DevicePage::textLabel(PageText text)
 {
-    auto *label = new QLabel;
+    auto *label = new QLabel(content());
     label->setWordWrap(true);
     const QPointer<QLabel> alive(label);
     onRetranslate([alive, text = std::move(text)](const AppLocalizations &t) {

@@ -248,6 +248,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The scrolled widget that holds the title row and the column: the
+    // parent the page's parts are made with.
+    QWidget *content() const;
     void applyTexts();
     void followLanguage();
     void showBankBlocks();

@@ -86,12 +86,43 @@ QToolButton *iconButton(const QString &tooltip, QWidget *parent)
     return button;
 }
 
+// The reset button: its icon on a rounded tile of the palette's alternate
+// base, no border. Painted here rather than by a style sheet of its own,
+// which each slider of a page would have parsed and polished anew.
+class ResetButton : public QToolButton
+{
+public:
+    explicit ResetButton(QWidget *parent) : QToolButton(parent)
+    {
+        setIconSize(QSize(24, 24));
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::AlternateBase));
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        QRect target(QPoint(), iconSize());
+        target.moveCenter(rect().center());
+        icon().paint(&p, target, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        if (hasFocus()) {
+            p.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+        }
+    }
+};
+
 } // namespace
 
 QVSlider::QVSlider(QWidget *parent)
     : QWidget(parent)
     , m_caption(new QLabel(this))
-    , m_reset(iconButton(QString(), this))
+    , m_reset(new ResetButton(this))
     , m_slider(new FocusWheelSlider(Qt::Horizontal, this))
     , m_minus(iconButton(textsFor(parent).sliderMinus(), this))
     , m_valueText(new QLabel(this))
@@ -106,7 +137,6 @@ QVSlider::QVSlider(QWidget *parent)
     m_valueText->setAlignment(Qt::AlignCenter);
 
     m_reset->setFixedSize(30, 30);
-    m_reset->setAutoRaise(false);
     m_reset->hide();
     m_caption->hide();
     m_slider->setFocusPolicy(Qt::StrongFocus);
@@ -300,8 +330,6 @@ void QVSlider::applyTextColor()
     m_minus->setIcon(lineIcon(QStringLiteral("minus"), text, 24));
     m_plus->setIcon(lineIcon(QStringLiteral("plus"), text, 24));
     m_reset->setIcon(lineIcon(QStringLiteral("restore"), text, 24));
-    m_reset->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; background: %1; }")
-                               .arg(css(palette().color(QPalette::AlternateBase))));
 }
 
 // --- QVContainer -------------------------------------------------------------------------------

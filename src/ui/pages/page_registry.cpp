@@ -15,6 +15,14 @@ const DevicePageBuilder *PageRegistry::find(PageKey key) const
     return it == m_pages.end() ? nullptr : &it->second;
 }
 
+QList<PageKey> PageRegistry::keys() const
+{
+    QList<PageKey> out;
+    for (const auto &entry : m_pages)
+        out.append(entry.first);
+    return out;
+}
+
 QList<PageSection> PageRegistry::sections(const QvDevice &device) const
 {
     QList<PageSection> built;

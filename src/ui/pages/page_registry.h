@@ -55,6 +55,8 @@ public:
 
     // nullptr when no page is registered under key.
     const DevicePageBuilder *find(PageKey key) const;
+    // Every key with a page, in the order of PageKey.
+    QList<PageKey> keys() const;
 
     // The device's sections with the pages registered here: a section lists
     // only those, and a section without any is left out.

@@ -66,12 +66,14 @@ private slots:
         QVERIFY2(coverage(pixmap.toImage()).drawn > 0, "the picture is empty");
     }
 
-    // A line icon takes the colour it is asked for.
+    // A line icon takes the colour it is asked for, also when the same icon
+    // was drawn in another colour before (drawn icons are kept for reuse).
     void lineIconInColour_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QColor>("colour");
         QTest::newRow("home red") << "home" << QColor(Qt::red);
+        QTest::newRow("home green after red") << "home" << QColor(Qt::green);
         QTest::newRow("usb blue") << "usb" << QColor(Qt::blue);
     }
     void lineIconInColour()

@@ -91,6 +91,8 @@ void TstPageRegistry::sectionsListOnlyRegisteredPages()
     registry.add(PageKey::govIntro, named(QStringLiteral("gov")));
     registry.add(PageKey::rxTelemetry, named(QStringLiteral("telemetry")));
     registry.add(PageKey::setupTailMotor, named(QStringLiteral("motor")));
+    QCOMPARE(registry.keys(), (QList<PageKey>{PageKey::rxTelemetry, PageKey::setupTailMotor, PageKey::govIntro,
+                                              PageKey::paramStyle, PageKey::paramGains}));
     QCOMPARE(describe(registry.sections(device), *en),
              (QStringList{QStringLiteral("RC System: telemetry"), QStringLiteral("Governor (off): gov"),
                           QStringLiteral("Parameters: style gains")}));

@@ -47,8 +47,9 @@ void QVHeliView::setPitch(int pitch)
 void QVHeliView::showEvent(QShowEvent *event)
 {
     if (m_picture.isNull()) {
-        // A picture that does not load leaves the view empty.
-        m_picture.load(assetPath(QStringLiteral("vnplus/setup/heli_transparent.png")));
+        // A picture that does not load leaves the view empty. Loaded as a
+        // pixmap, it is decoded once and shared by every view from Qt's cache.
+        m_picture = QPixmap(assetPath(QStringLiteral("vnplus/setup/heli_transparent.png")));
     }
     updateTimer();
     QWidget::showEvent(event);
@@ -92,5 +93,5 @@ void QVHeliView::paintEvent(QPaintEvent *)
         p.translate(heli::translation(m_roll, m_pitch, area));
     const double s = heli::pictureScale(m_picture.size(), area.width());
     p.scale(s, s);
-    p.drawImage(QPointF(-m_picture.width() / 2.0, -m_picture.height() / 2.0), m_picture);
+    p.drawPixmap(QPointF(-m_picture.width() / 2.0, -m_picture.height() / 2.0), m_picture);
 }

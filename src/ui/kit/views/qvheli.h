@@ -3,7 +3,7 @@
 #include "ui/kit/views/qvheli_geometry.h"
 #include "platform/scheduler.h"
 
-#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 // A top view of the helicopter that follows the sticks: in rotation mode it
@@ -45,5 +45,5 @@ private:
     int m_roll = 0;
     int m_pitch = 0;
     double m_angle = 0;
-    QImage m_picture;
+    QPixmap m_picture;
 };
