@@ -8,6 +8,7 @@
 // driver (pty_simulator.h) carries its bytes and adds the line's timing.
 
 #include "sim_framing.h"
+#include "sim_receiver_functions.h"
 
 #include <QByteArray>
 #include <QList>
@@ -132,6 +133,8 @@ public:
     QMap<int, int> requestCounts() const { return m_requestCounts; }
     // Whether the swashplate stands in the cyclic measuring position.
     bool measuring() const { return m_measuring; }
+    // The pilot's transmitter in the function scan and the failsafe capture.
+    ReceiverFunctions &receiverFunctions() { return m_receiverFunctions; }
 
 private:
     enum class Fault { None, Drop, Corrupt };
@@ -169,6 +172,7 @@ private:
     int m_factoryResets = 0;
     QMap<int, int> m_requestCounts;
     bool m_measuring = false;
+    ReceiverFunctions m_receiverFunctions;
 };
 
 } // namespace sim
