@@ -36,6 +36,16 @@ const std::pair<PageKey, const char *> kPages[] = {
     {PageKey::paramSwash, "ParameterSwash"},
     {PageKey::paramTail, "ParameterTail"},
     {PageKey::paramGains, "ParameterGains"},
+    {PageKey::govIntro, "GovIntro"},
+    {PageKey::govTest, "GovTest"},
+    {PageKey::govSettings, "GovSettings"},
+    {PageKey::govStart, "GovStart"},
+    {PageKey::govGain, "GovGain"},
+    {PageKey::govBanks, "GovBanks"},
+    {PageKey::rescueIntro, "RescIntro"},
+    {PageKey::rescueParameters, "RescParam"},
+    {PageKey::rescuePitch, "RescPitch"},
+    {PageKey::rescueTrim, "RescueTrim"},
 };
 
 struct Rig {

@@ -285,14 +285,18 @@ QByteArray SimulatedController::menuStatus() const
     // Menu open: type, point, flag byte and the two live values of the point.
     constexpr int kSetupMenu = 2;
     constexpr int kPointF = 5;
-    int first = 0, second = 0;
+    int first = 0, second = 0, flags = 0;
     if (m_menuType == kSetupMenu && m_menuPoint == kPointF)
         first = m_sticks.rudder;
+    if (const auto live = governorLiveValue({m_menuType, m_menuPoint}, m_governor)) {
+        flags = live->flags;
+        first = live->value;
+    }
     QByteArray s;
     s.append(char(0x21));
     s.append(char(m_menuType));
     s.append(char(m_menuPoint));
-    s.append(char(0));
+    s.append(char(flags));
     put16(s, first);
     put16(s, second);
     return s;
