@@ -46,6 +46,9 @@ const std::pair<PageKey, const char *> kPages[] = {
     {PageKey::rescueParameters, "RescParam"},
     {PageKey::rescuePitch, "RescPitch"},
     {PageKey::rescueTrim, "RescueTrim"},
+    {PageKey::rxControl, "RxControl"},
+    {PageKey::rxControlSmall, "RxControlSmall"},
+    {PageKey::rxFailsafe, "RXFailsafe"},
 };
 
 struct Rig {

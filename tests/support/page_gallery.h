@@ -1,9 +1,9 @@
 #pragma once
 
-// Renders device pages to PNG files for the galleries, and checks that every
-// control a pilot can reach has a name for the screen reader.
+// What the page galleries share: their rows (both themes, both languages),
+// the theme of a row, a page laid out at its full height, a widget saved as
+// a PNG, and the check that every control a pilot can reach has a name.
 
-#include "menu_page_rig.h"
 #include "settings/theme.h"
 
 #include <QAbstractButton>
@@ -15,19 +15,39 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <algorithm>
+inline void addGalleryRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("language");
+    for (bool dark : {false, true}) {
+        for (const char *language : {"en", "de"})
+            QTest::addRow("%s %s", dark ? "dark" : "light", language) << dark << QString::fromLatin1(language);
+    }
+}
 
-namespace gallery {
-
-inline void applyTheme(bool dark)
+inline void applyGalleryTheme(bool dark)
 {
     const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
     qApp->setPalette(theme.palette());
     qApp->setStyleSheet(theme.styleSheet());
 }
 
-// The widget as it stands, at twice the pixels.
-inline bool saveWidget(QWidget &widget, const QDir &dir, const QString &name)
+// Sizes host and page so that the page's scrolling content shows whole.
+inline void layOutFullHeight(QWidget &host, QWidget *page, int width = 560, int minHeight = 640)
+{
+    host.show();
+    page->resize(width, 900);
+    page->show();
+    QCoreApplication::processEvents();
+    auto *scroll = page->findChild<QScrollArea *>();
+    const int height = scroll ? scroll->widget()->sizeHint().height() + 20 : 900;
+    host.resize(width, std::max(height, minHeight));
+    page->resize(host.size());
+    QCoreApplication::processEvents();
+}
+
+// False when the file could not be written.
+inline bool saveWidgetPng(QWidget &widget, const QDir &dir, const QString &name)
 {
     widget.show();
     QCoreApplication::processEvents();
@@ -38,35 +58,15 @@ inline bool saveWidget(QWidget &widget, const QDir &dir, const QString &name)
     return image.save(dir.filePath(name + QStringLiteral(".png")));
 }
 
-// The whole page, its scrolling content at full height.
-inline bool savePage(MenuPageHost &host, QWidget *page, const QDir &dir, const QString &name)
+// The first visible button or slider under root without an accessible name
+// ("" when every one has one).
+inline QString unnamedControl(QWidget *root)
 {
-    host.show();
-    page->resize(560, 900);
-    page->show();
-    QCoreApplication::processEvents();
-    auto *scroll = page->findChild<QScrollArea *>();
-    const int height = scroll ? scroll->widget()->sizeHint().height() + 20 : 900;
-    host.resize(560, std::max(height, 400));
-    page->resize(host.size());
-    QCoreApplication::processEvents();
-    return saveWidget(*page, dir, name);
-}
-
-// The first visible control without a name, or an empty string.
-inline QString unnamedControl(QWidget *page)
-{
-    for (QWidget *w : page->findChildren<QWidget *>()) {
-        // Scroll bars belong to the page's frame, not to its content.
+    for (QWidget *w : root->findChildren<QWidget *>()) {
         const bool control = qobject_cast<QAbstractButton *>(w)
-            || (qobject_cast<QAbstractSlider *>(w) && !qobject_cast<QScrollBar *>(w)) || qobject_cast<RadioButtonBox *>(w);
-        if (!control || !w->isVisibleTo(page))
-            continue;
-        const QString name = w->accessibleName().isEmpty() ? w->property("text").toString() : w->accessibleName();
-        if (name.isEmpty() && w->toolTip().isEmpty())
-            return QStringLiteral("%1 in %2").arg(w->metaObject()->className(), page->metaObject()->className());
+            || (qobject_cast<QAbstractSlider *>(w) && !qobject_cast<QScrollBar *>(w));
+        if (control && w->isVisibleTo(root) && w->accessibleName().isEmpty())
+            return QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className()), w->objectName());
     }
     return {};
 }
-
-} // namespace gallery

@@ -9,6 +9,7 @@
 
 #include "sim_framing.h"
 #include "sim_governor.h"
+#include "sim_receiver_functions.h"
 
 #include <QByteArray>
 #include <QList>
@@ -132,6 +133,8 @@ public:
     // Every menu point entered, in order (leaving the menus is NO_MENU, 0).
     const QList<MenuEntry> &menuEntries() const { return m_menuEntries; }
     QMap<int, int> requestCounts() const { return m_requestCounts; }
+    // The pilot's transmitter in the function scan and the failsafe capture.
+    ReceiverFunctions &receiverFunctions() { return m_receiverFunctions; }
 
 private:
     enum class Fault { None, Drop, Corrupt };
@@ -166,6 +169,7 @@ private:
     int m_uploadUnits = 0;
     int m_factoryResets = 0;
     QMap<int, int> m_requestCounts;
+    ReceiverFunctions m_receiverFunctions;
 };
 
 } // namespace sim

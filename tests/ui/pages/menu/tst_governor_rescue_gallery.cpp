@@ -4,6 +4,7 @@
 // and checks that every control has a name for the screen reader.
 
 #include "gallery_dir.h"
+#include "menu_page_rig.h"
 #include "page_gallery.h"
 #include "ui/kit/grid_picker_dialog.h"
 #include "ui/pages/menu/governor/gov_intro_page.h"
@@ -48,7 +49,7 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(QString, language);
         QFETCH(int, banks);
-        gallery::applyTheme(dark);
+        applyGalleryTheme(dark);
         const QString suffix = QStringLiteral("%1_%2_%3bank").arg(dark ? "dark" : "light", language).arg(banks);
 
         MenuPageRig rig;
@@ -78,8 +79,9 @@ private slots:
         for (const auto &[name, make] : pages) {
             MenuPageHost host(language);
             DevicePage *page = make(&host);
-            QVERIFY(gallery::savePage(host, page, m_dir, QString::fromLatin1(name) + QLatin1Char('_') + suffix));
-            const QString unnamed = gallery::unnamedControl(page);
+            layOutFullHeight(host, page, 560, 400);
+            QVERIFY(saveWidgetPng(*page, m_dir, QString::fromLatin1(name) + QLatin1Char('_') + suffix));
+            const QString unnamed = unnamedControl(page);
             QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed));
         }
         if (banks != 1)
@@ -96,10 +98,10 @@ private slots:
             const char point = char(code(GovTestPage::pointOf(activity)));
             rig.device->deliverMenuStatus(MenuStatus::decode(QByteArray::fromHex("2102") + point + QByteArray::fromHex("000A28")));
             host.resize(560, 700);
-            const QString unnamed = gallery::unnamedControl(page->overlay());
+            const QString unnamed = unnamedControl(page->overlay());
             QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed));
             const char *name = activity == GovTestPage::Activity::sensorTest ? "gov_test_sensor_" : "gov_test_read_";
-            QVERIFY(gallery::saveWidget(*page, m_dir, QString::fromLatin1(name) + suffix));
+            QVERIFY(saveWidgetPng(*page, m_dir, QString::fromLatin1(name) + suffix));
             page->overlay()->closeButton()->click();
             rig.settle();
         }
@@ -111,7 +113,7 @@ private slots:
             host.show();
             GridPickerDialog *picker = page->typeChoice()->openPicker();
             QTest::qWait(GridPickerTile::animationMs + 50);
-            QVERIFY(gallery::saveWidget(*picker, m_dir, QStringLiteral("gov_intro_picker_") + suffix));
+            QVERIFY(saveWidgetPng(*picker, m_dir, QStringLiteral("gov_intro_picker_") + suffix));
             picker->reject();
         }
         {
@@ -120,7 +122,7 @@ private slots:
             host.show();
             GridPickerDialog *picker = page->modeChoice(0)->openPicker();
             QTest::qWait(GridPickerTile::animationMs + 50);
-            QVERIFY(gallery::saveWidget(*picker, m_dir, QStringLiteral("resc_intro_picker_") + suffix));
+            QVERIFY(saveWidgetPng(*picker, m_dir, QStringLiteral("resc_intro_picker_") + suffix));
             picker->reject();
         }
     }

@@ -167,10 +167,11 @@ GovTestPage::GovTestPage(QvDevice *device, QWidget *parent)
         sensorCaption->setText(t.govSensorStatus());
         minCaption->setText(t.govGasMinimum());
         maxCaption->setText(t.govGasMaximum());
-        button(Activity::sensorTest)->setText(t.govSensorTest());
-        button(Activity::gasMinRead)->setText(t.govReadMin());
-        button(Activity::gasMaxRead)->setText(t.govReadMax());
-        button(Activity::governorTest)->setText(t.govTest());
+        const std::array<QString, 4> texts = {t.govSensorTest(), t.govReadMin(), t.govReadMax(), t.govTest()};
+        for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+            m_buttons.at(i)->setText(texts.at(i));
+            m_buttons.at(i)->setAccessibleName(texts.at(i));
+        }
         refresh();
     });
     setHelp(&AppLocalizations::govTestHelp, QStringLiteral("Governormenu_A"));

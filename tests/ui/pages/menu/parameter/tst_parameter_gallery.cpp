@@ -4,7 +4,7 @@
 // can look at them.
 
 #include "gallery_dir.h"
-#include "page_gallery.h"
+#include "settings/theme.h"
 #include "ui/kit/grid_picker_dialog.h"
 #include "ui/pages/menu/parameter/control_style_page.h"
 #include "ui/pages/menu/parameter/flight_characteristics_page.h"
@@ -13,7 +13,13 @@
 #include "ui/pages/menu/parameter/stick_parameter_editor.h"
 #include "ui/pages/menu/parameter/tail_gyro_page.h"
 
+#include "menu_page_rig.h"
+
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -52,7 +58,9 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(QString, language);
         QFETCH(int, banks);
-        gallery::applyTheme(dark);
+        const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
+        qApp->setPalette(theme.palette());
+        qApp->setStyleSheet(theme.styleSheet());
         const QString suffix = QStringLiteral("%1_%2_%3bank").arg(dark ? "dark" : "light", language).arg(banks);
 
         MenuPageRig rig;
@@ -100,18 +108,46 @@ private slots:
     }
 
 private:
+    // The whole page, its scrolling content at full height.
     void save(MenuPageHost &host, DevicePage *page, const QString &name)
     {
-        QVERIFY2(gallery::savePage(host, page, m_dir, name), qPrintable(name));
+        host.show();
+        page->resize(560, 900);
+        page->show();
+        QCoreApplication::processEvents();
+        auto *scroll = page->findChild<QScrollArea *>();
+        const int height = scroll ? scroll->widget()->sizeHint().height() + 20 : 900;
+        host.resize(560, std::max(height, 400));
+        page->resize(host.size());
+        QCoreApplication::processEvents();
+        saveWidget(*page, name);
     }
+
     void saveWidget(QWidget &widget, const QString &name)
     {
-        QVERIFY2(gallery::saveWidget(widget, m_dir, name), qPrintable(name));
+        widget.show();
+        QCoreApplication::processEvents();
+        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(widget.palette().color(QPalette::Window));
+        widget.render(&image);
+        const QString file = m_dir.filePath(name + QStringLiteral(".png"));
+        QVERIFY2(image.save(file), qPrintable(file));
     }
+
+    // Every control a pilot can reach has a name for the screen reader.
     void checkAccessibleNames(QWidget *page)
     {
-        const QString unnamed = gallery::unnamedControl(page);
-        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed));
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            // Scroll bars belong to the page's frame, not to its content.
+            const bool control = qobject_cast<QAbstractButton *>(w)
+                || (qobject_cast<QAbstractSlider *>(w) && !qobject_cast<QScrollBar *>(w)) || qobject_cast<RadioButtonBox *>(w);
+            if (!control || !w->isVisibleTo(page))
+                continue;
+            const QString name = w->accessibleName().isEmpty() ? w->property("text").toString() : w->accessibleName();
+            QVERIFY2(!name.isEmpty() || !w->toolTip().isEmpty(),
+                     qPrintable(QStringLiteral("%1 in %2").arg(w->metaObject()->className(), page->metaObject()->className())));
+        }
     }
 
     QDir m_dir;
