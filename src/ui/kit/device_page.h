@@ -58,6 +58,8 @@ public:
     // Whether a reset shows the default at once (the standard) or only once
     // the device took it.
     void setResetShownOnSave(bool onSave) { m_resetShownOnSave = onSave; }
+    // Where writes go in demo mode (the application's copy by default).
+    void setDemoWrites(DemoWrites demo) { m_demoWrites = demo; }
 
 signals:
     void shownChanged(int value);
@@ -76,6 +78,7 @@ private:
     // The value the device last held, for a failure once the device is gone.
     int m_held = 0;
     bool m_resetShownOnSave = false;
+    DemoWrites m_demoWrites = DemoWrites::storeOnly;
 };
 
 // How a parameter slider shows its value.
@@ -248,9 +251,12 @@ protected:
     // Opens a device menu point without waiting; failures change nothing.
     void enterMenu(MenuType type, MenuPoint point);
 
+    // Where the writes of parameters bound from now on go in demo mode.
+    void setDemoWrites(DemoWrites demo) { m_demoWrites = demo; }
+
     void showMessage(const QString &message);
-    // "Error saving parameter <id>" to the user.
-    void reportSaveFailure(int id);
+    // "Error saving parameter <id>" to the user; a page may word it its own way.
+    virtual void reportSaveFailure(int id);
 
     void showEvent(QShowEvent *event) override;
 
@@ -278,4 +284,5 @@ private:
     PageText m_helpText;
     QString m_manualPage;
     bool m_manualEnglishOnly = false;
+    DemoWrites m_demoWrites = DemoWrites::storeOnly;
 };

@@ -294,6 +294,10 @@ QByteArray SimulatedController::menuStatus() const
     if (m_menuType == kSetupMenu && m_menuPoint == kPointF)
         first = m_sticks.rudder;
     setupLiveData(flags, first, second);
+    if (const auto live = governorLiveValue({m_menuType, m_menuPoint}, m_governor)) {
+        flags = live->flags;
+        first = live->value;
+    }
     QByteArray s;
     s.append(char(0x21));
     s.append(char(m_menuType));

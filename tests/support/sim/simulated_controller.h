@@ -8,6 +8,7 @@
 // driver (pty_simulator.h) carries its bytes and adds the line's timing.
 
 #include "sim_framing.h"
+#include "sim_governor.h"
 #include "sim_receiver_functions.h"
 
 #include <QByteArray>
@@ -106,6 +107,7 @@ public:
     void setSticks(const Sticks &sticks) { m_sticks = sticks; }
     const Sticks &sticks() const { return m_sticks; }
     void setStatus(int tailGain, int attitudeGain, int bank);
+    void setGovernorInputs(const GovernorInputs &inputs) { m_governor = inputs; }
     void setMode(Mode mode) { m_mode = mode; }
     // The data of a menu point, as menu control reads and sets it.
     void setMenuValue(MenuEntry entry, int value);
@@ -163,6 +165,7 @@ private:
     QByteArray m_factoryReset;
     std::optional<QByteArray> m_liveData;
     Sticks m_sticks;
+    GovernorInputs m_governor;
     int m_tailGain = 0, m_attitudeGain = 0, m_bank = 0;
     int m_menuType = 0, m_menuPoint = 0;
     QMap<int, int> m_menuValues;
