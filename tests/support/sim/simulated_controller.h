@@ -106,6 +106,10 @@ public:
     const Sticks &sticks() const { return m_sticks; }
     void setStatus(int tailGain, int attitudeGain, int bank);
     void setMode(Mode mode) { m_mode = mode; }
+    // The receiver on the device's input (sim_receiver.cpp): the raw type its
+    // signal shows, none while no receiver answers. The type scan (the stick
+    // command in the receiver menu's point A) reports it and takes it.
+    void setReceiver(std::optional<int> rawType) { m_receiver = rawType; }
     // The data of a menu point, as menu control reads and sets it.
     void setMenuValue(MenuEntry entry, int value);
     int menuValue(MenuEntry entry) const;
@@ -147,6 +151,9 @@ private:
     void storeMenuValue(MenuEntry entry, int value);
     void followStickWrite(int id);
     QByteArray menuStatus() const;
+    // The receiver menu (sim_receiver.cpp).
+    void followReceiverStick(const QByteArray &payload);
+    std::optional<QByteArray> receiverStatus() const;
 
     Identity m_identity;
     QMap<int, Param> m_params;
@@ -163,6 +170,8 @@ private:
     int m_uploadUnits = 0;
     int m_factoryResets = 0;
     QMap<int, int> m_requestCounts;
+    std::optional<int> m_receiver;
+    bool m_receiverScan = false;
 };
 
 } // namespace sim

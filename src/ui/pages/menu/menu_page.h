@@ -41,8 +41,12 @@ protected:
     // Enters the menu point each time the page becomes visible and leaves the
     // device's menus each time it stops being visible.
     void holdMenuPoint(MenuType type, MenuPoint point);
+    // Enters the menu point each time the page becomes visible and stays
+    // there when it stops being visible (the receiver pages).
+    void enterMenuPointWhenShown(MenuType type, MenuPoint point);
 
 private:
     PageText m_title;
     std::optional<std::pair<MenuType, MenuPoint>> m_menuPoint;
+    bool m_leaveMenuOnExit = true;
 };

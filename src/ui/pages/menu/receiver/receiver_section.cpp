@@ -1,8 +1,9 @@
+#include "ui/pages/menu/receiver/receiver_type_page.h"
 #include "ui/pages/page_registry.h"
 #include "ui/pages/sections.h"
 
-// The pages of the RC System section, one line each:
-//   registry.add<RxOverview>(PageKey::rxOverview);
-void registerReceiverPages([[maybe_unused]] PageRegistry &registry)
+// The pages of the RC System section, one line each.
+void registerReceiverPages(PageRegistry &registry)
 {
+    registry.add<RxTypePage>(PageKey::rxType);
 }
