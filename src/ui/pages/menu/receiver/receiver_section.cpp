@@ -1,3 +1,5 @@
+#include "ui/pages/menu/receiver/failsafe_page.h"
+#include "ui/pages/menu/receiver/function_assignment_page.h"
 #include "ui/pages/menu/receiver/receiver_type_page.h"
 #include "ui/pages/page_registry.h"
 #include "ui/pages/sections.h"
@@ -6,4 +8,7 @@
 void registerReceiverPages(PageRegistry &registry)
 {
     registry.add<RxTypePage>(PageKey::rxType);
+    registry.add<RxControlPage>(PageKey::rxControl);
+    registry.add<RxControlSmallPage>(PageKey::rxControlSmall);
+    registry.add<RXFailsafePage>(PageKey::rxFailsafe);
 }

@@ -2,12 +2,14 @@
 
 #include "settings/l10n/app_localizations.h"
 #include "ui/kit/icons.h"
-#include "ui/pages/menu/receiver/scan_panel.h"
+#include "settings/theme_colors.h"
+#include "ui/pages/menu/scan_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -39,6 +41,11 @@ RxTypePage::RxTypePage(QvDevice *device, QWidget *parent)
     , m_type(new QLabel)
     , m_start(new QPushButton)
     , m_panel(new ScanPanel(this))
+    , m_historyList(new ScanHistory)
+    , m_activeRow(new QVBoxLayout)
+    , m_status(new QLabel)
+    , m_retry(new QPushButton)
+    , m_cancel(new QPushButton)
 {
     addIntro(&AppLocalizations::rxTypeIntro)->setAlignment(Qt::AlignJustify);
 
@@ -60,19 +67,38 @@ RxTypePage::RxTypePage(QvDevice *device, QWidget *parent)
     connect(m_start, &QPushButton::clicked, this, &RxTypePage::startScan);
     column()->addWidget(m_start, 0, Qt::AlignHCenter);
 
-    QPushButton *retry = m_panel->addButton(false);
-    retry->setObjectName(QStringLiteral("retryScan"));
-    connect(retry, &QPushButton::clicked, this, &RxTypePage::startScan);
-    QPushButton *cancel = m_panel->addButton(false);
-    cancel->setObjectName(QStringLiteral("cancelScan"));
-    connect(cancel, &QPushButton::clicked, this, &RxTypePage::cancelScan);
-    onRetranslate([this, retry, cancel](const AppLocalizations &t) {
+    // The panel's card: history, the reading being watched, status, buttons.
+    QVBoxLayout *card = m_panel->card();
+    card->addWidget(m_historyList);
+    auto *active = new QWidget;
+    active->setMinimumHeight(32);
+    m_activeRow->setContentsMargins(0, 0, 0, 0);
+    active->setLayout(m_activeRow);
+    card->addWidget(active);
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignCenter);
+    QFont statusFont = m_status->font();
+    statusFont.setBold(true);
+    m_status->setFont(statusFont);
+    card->addWidget(m_status);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    for (QPushButton *button : {m_retry, m_cancel}) {
+        button->setCursor(Qt::PointingHandCursor);
+        actions->addWidget(button);
+    }
+    card->addLayout(actions);
+    m_retry->setObjectName(QStringLiteral("retryScan"));
+    connect(m_retry, &QPushButton::clicked, this, &RxTypePage::startScan);
+    m_cancel->setObjectName(QStringLiteral("cancelScan"));
+    connect(m_cancel, &QPushButton::clicked, this, &RxTypePage::cancelScan);
+    onRetranslate([this](const AppLocalizations &t) {
         m_start->setText(t.rxTypeStartScan());
         m_start->setAccessibleName(t.rxTypeStartScan());
-        retry->setText(t.rxTypeRetry());
-        retry->setAccessibleName(t.rxTypeRetry());
-        cancel->setText(t.cancel());
-        cancel->setAccessibleName(t.cancel());
+        m_retry->setText(t.rxTypeRetry());
+        m_retry->setAccessibleName(t.rxTypeRetry());
+        m_cancel->setText(t.cancel());
+        m_cancel->setAccessibleName(t.cancel());
         m_panel->setAccessibleName(t.rxTypeScanPanel());
         refresh();
     });
@@ -93,7 +119,7 @@ RxTypePage::~RxTypePage()
 
 bool RxTypePage::panelShown() const
 {
-    return m_panel->isVisibleTo(this);
+    return m_panel->isOpen();
 }
 
 void RxTypePage::onPageExit()
@@ -120,8 +146,7 @@ QCoro::Task<> RxTypePage::runScan()
     m_history.clear();
     m_candidate.reset();
     m_found.reset();
-    m_panel->show();
-    m_panel->raise();
+    m_panel->open();
     refresh();
 
     const QPointer<RxTypePage> self(this);
@@ -247,7 +272,7 @@ void RxTypePage::closePanel()
     m_history.clear();
     m_candidate.reset();
     m_found.reset();
-    m_panel->hide();
+    m_panel->close();
     refresh();
 }
 
@@ -260,7 +285,19 @@ void RxTypePage::armSilence()
 
 QString RxTypePage::statusText() const
 {
-    return m_panel->statusText();
+    return m_status->text();
+}
+
+QStringList RxTypePage::historyTexts() const
+{
+    return m_historyList->texts();
+}
+
+QString RxTypePage::activeText() const
+{
+    QLayoutItem *item = m_activeRow->itemAt(0);
+    auto *row = item ? qobject_cast<ScanRow *>(item->widget()) : nullptr;
+    return row ? row->text() : QString();
 }
 
 QString RxTypePage::typeText() const
@@ -276,33 +313,51 @@ void RxTypePage::refresh()
     const bool running = m_state == ScanState::searching || m_state == ScanState::holding;
     m_start->setEnabled(!running);
 
-    QList<ScanPanel::Row> history;
+    QStringList history;
     for (int raw : m_history)
-        history.append({readingLabel(raw, t), ScanPanel::Mark::failed});
-    m_panel->setHistory(history);
-    if (m_found)
-        m_panel->setActive(ScanPanel::Row{readingLabel(*m_found, t), ScanPanel::Mark::success});
-    else if (m_candidate)
-        m_panel->setActive(ScanPanel::Row{readingLabel(*m_candidate, t),
-                                          m_state == ScanState::failed ? ScanPanel::Mark::failed : ScanPanel::Mark::pending});
-    else
-        m_panel->setActive(std::nullopt);
+        history << readingLabel(raw, t);
+    if (history != m_historyList->texts()) {
+        m_historyList->clear();
+        for (auto it = history.crbegin(); it != history.crend(); ++it)
+            m_historyList->prepend(ScanIndicator::failed, *it);
+    }
 
+    std::optional<std::pair<ScanIndicator, QString>> active;
+    if (m_found)
+        active = std::pair{ScanIndicator::success, readingLabel(*m_found, t)};
+    else if (m_candidate)
+        active = std::pair{m_state == ScanState::failed ? ScanIndicator::failed : ScanIndicator::pending,
+                           readingLabel(*m_candidate, t)};
+    QLayoutItem *item = m_activeRow->itemAt(0);
+    auto *shown = item ? qobject_cast<ScanRow *>(item->widget()) : nullptr;
+    const bool same = active ? shown && shown->indicator() == active->first && shown->text() == active->second : !shown;
+    if (!same) {
+        delete shown;
+        if (active)
+            m_activeRow->addWidget(new ScanRow(active->first, active->second));
+    }
+
+    // By the palette in use, which a theme change reaches first.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    const QColor failure = dark ? ThemeColors::darkError : ThemeColors::lightError;
+    QColor colour = dark ? ThemeColors::darkSecondary : ThemeColors::lightSecondary;
     switch (m_state) {
     case ScanState::found:
-        m_panel->setStatus(t.rxTypeFound() + QLatin1Char(' ') + readingLabel(m_found.value_or(0), t), ScanPanel::Tone::success);
+        m_status->setText(t.rxTypeFound() + QLatin1Char(' ') + readingLabel(m_found.value_or(0), t));
+        colour = ThemeColors::green;
         break;
     case ScanState::failed:
+        colour = failure;
         if (m_problem == ScanProblem::unsupportedType)
-            m_panel->setStatus(t.rxTypeUnsupported() + readingLabel(m_candidate.value_or(0), t), ScanPanel::Tone::failure);
+            m_status->setText(t.rxTypeUnsupported() + readingLabel(m_candidate.value_or(0), t));
         else if (m_problem == ScanProblem::silent)
-            m_panel->setStatus(t.rxTypeSilent(), ScanPanel::Tone::failure);
+            m_status->setText(t.rxTypeSilent());
         else
-            m_panel->setStatus(t.rxTypeNotFound(), ScanPanel::Tone::failure);
+            m_status->setText(t.rxTypeNotFound());
         break;
     default:
-        m_panel->setStatus(t.rxTypeSearching(), ScanPanel::Tone::neutral);
+        m_status->setText(t.rxTypeSearching());
     }
-    if (auto *retry = m_panel->findChild<QPushButton *>(QStringLiteral("retryScan")))
-        retry->setVisible(m_state == ScanState::failed);
+    m_status->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    m_retry->setVisible(m_state == ScanState::failed);
 }

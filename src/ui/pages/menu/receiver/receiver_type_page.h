@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class ScanHistory;
 class ScanPanel;
 
 // The receiver type the device uses, and the device's receiver type scan.
@@ -68,6 +69,9 @@ public:
     std::optional<int> candidate() const { return m_candidate; }
     std::optional<int> foundType() const { return m_found; }
     QString statusText() const;
+    // The panel's rows: the readings given up (top first), and the active one.
+    QStringList historyTexts() const;
+    QString activeText() const;
     QString typeText() const;
     QPushButton *startButton() const { return m_start; }
     ScanPanel *panel() const { return m_panel; }
@@ -102,4 +106,9 @@ private:
     QLabel *m_type;
     QPushButton *m_start;
     ScanPanel *m_panel;
+    ScanHistory *m_historyList;
+    QVBoxLayout *m_activeRow;
+    QLabel *m_status;
+    QPushButton *m_retry;
+    QPushButton *m_cancel;
 };

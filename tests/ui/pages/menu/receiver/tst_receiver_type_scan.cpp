@@ -5,7 +5,6 @@
 // leaving the listener slot empty and the panel with a way out.
 
 #include "ui/pages/menu/receiver/receiver_type_page.h"
-#include "ui/pages/menu/receiver/scan_panel.h"
 
 #include "menu_page_rig.h"
 
@@ -55,13 +54,7 @@ class TstReceiverTypeScan : public QObject
         QPushButton *b = button(name);
         return b && b->isVisibleTo(page);
     }
-    QStringList historyTexts() const
-    {
-        QStringList out;
-        for (const ScanPanel::Row &row : page->panel()->history())
-            out << row.text;
-        return out;
-    }
+    QStringList historyTexts() const { return page->historyTexts(); }
 
 private slots:
     void init()
