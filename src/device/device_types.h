@@ -152,6 +152,13 @@ QString enumName(MenuPoint value);
 QString enumName(RxType value);
 QString enumName(ControlFunction value);
 QString enumName(LinkPaneMode value);
+// The bare name, e.g. "SETUP_MENU".
+template<typename E>
+QString valueName(E value)
+{
+    const QString name = enumName(value);
+    return name.mid(name.indexOf(QLatin1Char('.')) + 1);
+}
 
 // The signed 16-bit number of a big-endian byte pair; only the low 8 bits of
 // each argument count (0xFF, 0xFE gives -2).

@@ -120,6 +120,11 @@ public:
     QCoro::Task<bool> sysLoadRxData();
     QCoro::Task<bool> sysLoadSwashData();
     QCoro::Task<bool> sysLoadStyleData(int bank);
+    // The receiver menu's records as the device holds them: the receiver
+    // type, the channel map, the throttle failsafe, the bank-switching word
+    // and the SYS port and telemetry word (after a receiver scan, which may
+    // change them in the device).
+    QCoro::Task<bool> sysLoadReceiverData();
 
     // Keep-alive.
     void startPingTimer();

@@ -246,6 +246,18 @@ QCoro::Task<bool> reloadRecords(QPointer<QvDevice> device, QList<int> firstIds, 
     co_return true;
 }
 
+// Rereads of blocks of consecutive records, one after the other.
+QCoro::Task<bool> reloadBlocks(QPointer<QvDevice> device, QList<std::pair<int, int>> blocks)
+{
+    for (const auto &[firstId, count] : blocks) {
+        QList<int> first;
+        first.append(firstId);
+        if (!co_await reloadRecords(device, std::move(first), count))
+            co_return false;
+    }
+    co_return true;
+}
+
 } // namespace
 
 QCoro::Task<bool> QvDevice::sysLoadRxData()
@@ -261,6 +273,15 @@ QCoro::Task<bool> QvDevice::sysLoadSwashData()
 QCoro::Task<bool> QvDevice::sysLoadStyleData(int bank)
 {
     return reloadRecords(this, {parameterId(Param::stickPitchMin, bank)}, 9);
+}
+
+QCoro::Task<bool> QvDevice::sysLoadReceiverData()
+{
+    // (first id, count): type, channel map, failsafe, bank switching, SYS port and telemetry.
+    QList<std::pair<int, int>> blocks;
+    for (int firstId : {2000, 2010, 2018, 2050, 2500, 5000})
+        blocks.append({firstId, firstId == 2010 || firstId == 2018 ? 8 : 1});
+    return reloadBlocks(this, std::move(blocks));
 }
 
 // --- Menu and stick control ------------------------------------------------------

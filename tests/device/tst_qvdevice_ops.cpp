@@ -311,6 +311,13 @@ private Q_SLOTS:
         QTest::newRow("receiver") << "rx" << true
                                   << QList<QByteArray>{QByteArray::fromHex("07DA08"), QByteArray::fromHex("07E208")};
         QTest::newRow("receiver, first unanswered") << "rx" << false << QList<QByteArray>{QByteArray::fromHex("07DA08")};
+        QTest::newRow("receiver menu")
+            << "rxMenu" << true
+            << QList<QByteArray>{QByteArray::fromHex("07D001"), QByteArray::fromHex("07DA08"),
+                                 QByteArray::fromHex("07E208"), QByteArray::fromHex("080201"),
+                                 QByteArray::fromHex("09C401"), QByteArray::fromHex("138801")};
+        QTest::newRow("receiver menu, first unanswered")
+            << "rxMenu" << false << QList<QByteArray>{QByteArray::fromHex("07D001")};
     }
     void rereads()
     {
@@ -326,13 +333,19 @@ private Q_SLOTS:
             ok = r->run(device->sysLoadStyleData(2));
         else if (op == QLatin1String("swash"))
             ok = r->run(device->sysLoadSwashData());
+        else if (op == QLatin1String("rxMenu"))
+            ok = r->run(device->sysLoadReceiverData());
         else
             ok = r->run(device->sysLoadRxData());
         QCOMPARE(ok, firstAnswered);
         QCOMPARE(sent(SysCommand::CMDGetEEPAddrbyID), wire);
         QVERIFY(!device->pingPaused());
-        if (op == QLatin1String("rx") && firstAnswered) {
+        if (op.startsWith(QLatin1String("rx")) && firstAnswered) {
             for (int id = 2010; id <= 2025; ++id)
+                QCOMPARE(device->parameter(id)->value(), r->link.params.at(id).value);
+        }
+        if (op == QLatin1String("rxMenu") && firstAnswered) {
+            for (int id : {2000, 2050, 2500, 5000})
                 QCOMPARE(device->parameter(id)->value(), r->link.params.at(id).value);
         }
     }

@@ -236,6 +236,45 @@ private Q_SLOTS:
         QCOMPARE(c.menuType(), 0);
     }
 
+    // The receiver type scan: what the status of the receiver menu's point A
+    // reports, and what the device holds afterwards.
+    void receiverTypeScan_data()
+    {
+        QTest::addColumn<int>("receiver"); // -1: none connected
+        QTest::addColumn<QByteArray>("stick");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QList<int>>("held"); // 2000, 2500, 5000 afterwards
+        QTest::newRow("before the scan: the stored type, counting nothing")
+            << 12 << QByteArray() << QByteArray::fromHex("2101000800") << QList<int>{8, 4, 0x0210};
+        QTest::newRow("SBUS2 found and taken")
+            << 12 << QByteArray::fromHex("02000640") << QByteArray::fromHex("2101000c01") << QList<int>{12, 0, 0};
+        QTest::newRow("no receiver")
+            << -1 << QByteArray::fromHex("02000640") << QByteArray::fromHex("2101000000") << QList<int>{8, 4, 0x0210};
+        QTest::newRow("a type beyond the device's range is reported, not taken")
+            << 16 << QByteArray::fromHex("02000640") << QByteArray::fromHex("2101001001") << QList<int>{8, 0, 0};
+        QTest::newRow("another selector starts nothing")
+            << 12 << QByteArray::fromHex("02010640") << QByteArray::fromHex("2101000800") << QList<int>{8, 4, 0x0210};
+    }
+    void receiverTypeScan()
+    {
+        QFETCH(int, receiver);
+        QFETCH(QByteArray, stick);
+        QFETCH(QByteArray, status);
+        QFETCH(QList<int>, held);
+        SimulatedController c(Identity{}, {{2000, 0, 13, 8, 8}, {2500, 0, 255, 0, 4}, {5000, 0, 1056, 0, 0x0210}});
+        c.setReceiver(receiver < 0 ? std::nullopt : std::optional(receiver));
+        c.handle(request(1, 7, QByteArray::fromHex("000100")));
+        if (!stick.isEmpty())
+            QCOMPARE(answerPayload(c.handle(request(1, 7, stick))).toHex(), QByteArray("00"));
+        QCOMPARE(answerPayload(c.handle(request(1, 7, QByteArray::fromHex("01")))).toHex(), status.toHex());
+        QCOMPARE((QList<int>{c.params().value(2000).value, c.params().value(2500).value, c.params().value(5000).value}),
+                 held);
+        // Leaving the point ends the scan.
+        c.handle(request(1, 7, QByteArray::fromHex("000000")));
+        c.handle(request(1, 7, QByteArray::fromHex("000100")));
+        QCOMPARE(answerPayload(c.handle(request(1, 7, QByteArray::fromHex("01")))).at(4), char(0));
+    }
+
     void aSilentDeviceHearsButDoesNothing()
     {
         auto c = vnplus();

@@ -556,9 +556,12 @@ void DevicePage::showEvent(QShowEvent *event)
 
 void DevicePage::setHelp(PageText text, QString manualPage, bool englishOnly)
 {
-    m_helpText = std::move(text);
-    m_manualPage = std::move(manualPage);
-    m_manualEnglishOnly = englishOnly;
+    setHelpTopics({HelpTopic{std::move(text), &AppLocalizations::onlineManual, std::move(manualPage), englishOnly}});
+}
+
+void DevicePage::setHelpTopics(QList<HelpTopic> topics)
+{
+    m_helpTopics = std::move(topics);
     if (!m_helpPanel)
         m_helpPanel = new SidePanel(this, SidePanel::Edge::End, PageHelpDrawer::panelWidth);
     registerHelp([this] { openHelpPanel(); });
@@ -570,10 +573,14 @@ void DevicePage::openHelpPanel()
         return;
     // Built on opening, in the language of the moment.
     const AppLocalizations &t = texts();
-    m_helpPanel->setContent(new PageHelpDrawer(t, m_helpText(t), [this] {
-        if (ManualOpener *opener = ManualOpener::of(this))
-            opener->openManualPage(m_manualPage, m_manualEnglishOnly);
-    }));
+    QList<HelpSection> sections;
+    for (const HelpTopic &topic : m_helpTopics) {
+        sections.append({topic.text(t), topic.linkCaption(t), [this, page = topic.manualPage, english = topic.englishOnly] {
+                             if (ManualOpener *opener = ManualOpener::of(this))
+                                 opener->openManualPage(page, english);
+                         }});
+    }
+    m_helpPanel->setContent(new PageHelpDrawer(t, sections));
     m_helpPanel->open();
 }
 

@@ -230,6 +230,15 @@ protected:
     // link opens (in English only when englishOnly). The panel is offered
     // through the device's help slot from now on.
     void setHelp(PageText text, QString manualPage, bool englishOnly = false);
+    // A help panel of several topics, each a text followed by the link to
+    // its page of the online manual.
+    struct HelpTopic {
+        PageText text;
+        PageText linkCaption;
+        QString manualPage;
+        bool englishOnly = false;
+    };
+    void setHelpTopics(QList<HelpTopic> topics);
     // Whether the help button opens the panel now (a page may hold it back
     // while it is busy).
     virtual bool helpAvailable() const { return true; }
@@ -285,4 +294,5 @@ private:
     QString m_manualPage;
     bool m_manualEnglishOnly = false;
     DemoWrites m_demoWrites = DemoWrites::storeOnly;
+    QList<HelpTopic> m_helpTopics;
 };

@@ -42,6 +42,12 @@ ManualOpener *ManualOpener::of(const QObject *context)
 
 PageHelpDrawer::PageHelpDrawer(const AppLocalizations &texts, const QString &helpText,
                                std::function<void()> openManual, QWidget *extra, QWidget *parent)
+    : PageHelpDrawer(texts, {HelpSection{helpText, texts.onlineManual(), std::move(openManual)}}, extra, parent)
+{
+}
+
+PageHelpDrawer::PageHelpDrawer(const AppLocalizations &texts, const QList<HelpSection> &sections, QWidget *extra,
+                               QWidget *parent)
     : QWidget(parent)
 {
     auto *outer = new QVBoxLayout(this);
@@ -63,29 +69,34 @@ PageHelpDrawer::PageHelpDrawer(const AppLocalizations &texts, const QString &hel
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto *text = new QLabel(body);
-    text->setTextFormat(Qt::PlainText);
-    text->setText(helpText);
-    text->setWordWrap(true);
-    QFont textFont = text->font();
-    textFont.setPointSize(14);
-    text->setFont(textFont);
-    column->addWidget(text);
+    for (const HelpSection &section : sections) {
+        auto *text = new QLabel(body);
+        text->setTextFormat(Qt::PlainText);
+        text->setText(section.text);
+        text->setWordWrap(true);
+        QFont textFont = text->font();
+        textFont.setPointSize(14);
+        text->setFont(textFont);
+        column->addWidget(text);
 
-    auto *link = new QPushButton(lineIcon(QStringLiteral("link"), palette().color(QPalette::Link), 18),
-                                 texts.onlineManual(), body);
-    link->setObjectName(QStringLiteral("onlineManualLink"));
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setAccessibleName(texts.onlineManual());
-    QFont linkFont = link->font();
-    linkFont.setUnderline(true);
-    link->setFont(linkFont);
-    connect(link, &QPushButton::clicked, this, [openManual = std::move(openManual)] { openManual(); });
-    auto *linkRow = new QHBoxLayout;
-    linkRow->addWidget(link);
-    linkRow->addStretch();
-    column->addLayout(linkRow);
+        auto *link = new QPushButton(lineIcon(QStringLiteral("link"), palette().color(QPalette::Link), 18),
+                                     section.linkCaption, body);
+        link->setObjectName(QStringLiteral("onlineManualLink"));
+        link->setFlat(true);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setAccessibleName(section.linkCaption);
+        QFont linkFont = link->font();
+        linkFont.setUnderline(true);
+        link->setFont(linkFont);
+        connect(link, &QPushButton::clicked, this, [open = section.openLink] {
+            if (open)
+                open();
+        });
+        auto *linkRow = new QHBoxLayout;
+        linkRow->addWidget(link);
+        linkRow->addStretch();
+        column->addLayout(linkRow);
+    }
 
     if (extra) {
         extra->setParent(body);

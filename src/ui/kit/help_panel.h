@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -32,14 +33,24 @@ public:
     static ManualOpener *of(const QObject *context);
 };
 
+// One text of a help panel followed by its link.
+struct HelpSection {
+    QString text;
+    QString linkCaption;
+    std::function<void()> openLink;
+};
+
 // The content of a help panel: the title "Help", the scrolling help text,
-// the "Online manual" link and, below it, what the page adds.
+// the "Online manual" link and, below it, what the page adds. A page whose
+// help has several topics gives each its own text and link.
 class PageHelpDrawer : public QWidget
 {
     Q_OBJECT
 public:
     PageHelpDrawer(const AppLocalizations &texts, const QString &helpText, std::function<void()> openManual,
                    QWidget *extra = nullptr, QWidget *parent = nullptr);
+    PageHelpDrawer(const AppLocalizations &texts, const QList<HelpSection> &sections, QWidget *extra = nullptr,
+                   QWidget *parent = nullptr);
 
     static constexpr int panelWidth = 360;
 };

@@ -251,6 +251,7 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
             return QByteArray(1, char(1));
         m_menuType = uint8_t(payload.at(1));
         m_menuPoint = uint8_t(payload.at(2));
+        m_receiverScan = false;
         m_menuEntries.append({m_menuType, m_menuPoint});
         return QByteArray(1, char(0));
     case 1: // status, the keep-alive
@@ -261,6 +262,7 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
         if (payload.size() != 4)
             return QByteArray(1, char(1));
         setupStick(uint8_t(payload.at(1)), s16(payload, 2));
+        followReceiverStick(payload);
         return QByteArray(1, char(0));
     case 3: // read the value of a menu point
         if (payload.size() < 3)
@@ -287,6 +289,8 @@ QByteArray SimulatedController::menuStatus() const
     }
     if (m_liveData)
         return QByteArray(1, char(0x21)) + *m_liveData;
+    if (const std::optional<QByteArray> receiver = receiverStatus())
+        return *receiver;
     // Menu open: type, point, flag byte and the two live values of the point.
     constexpr int kSetupMenu = 2;
     constexpr int kPointF = 5;

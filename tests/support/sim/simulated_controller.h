@@ -109,6 +109,10 @@ public:
     void setStatus(int tailGain, int attitudeGain, int bank);
     void setGovernorInputs(const GovernorInputs &inputs) { m_governor = inputs; }
     void setMode(Mode mode) { m_mode = mode; }
+    // The receiver on the device's input (sim_receiver.cpp): the raw type its
+    // signal shows, none while no receiver answers. The type scan (the stick
+    // command in the receiver menu's point A) reports it and takes it.
+    void setReceiver(std::optional<int> rawType) { m_receiver = rawType; }
     // The data of a menu point, as menu control reads and sets it.
     void setMenuValue(MenuEntry entry, int value);
     int menuValue(MenuEntry entry) const;
@@ -157,6 +161,9 @@ private:
     // The setup menu's stick control and live data (sim_setup.cpp).
     void setupStick(int selector, int value);
     void setupLiveData(int &flags, int &first, int &second) const;
+    // The receiver menu (sim_receiver.cpp).
+    void followReceiverStick(const QByteArray &payload);
+    std::optional<QByteArray> receiverStatus() const;
 
     Identity m_identity;
     QMap<int, Param> m_params;
@@ -176,6 +183,8 @@ private:
     QMap<int, int> m_requestCounts;
     bool m_measuring = false;
     ReceiverFunctions m_receiverFunctions;
+    std::optional<int> m_receiver;
+    bool m_receiverScan = false;
 };
 
 } // namespace sim

@@ -93,7 +93,7 @@ void MenuPage::onPageEnter()
 
 void MenuPage::onPageExit()
 {
-    if (m_menuPoint)
+    if (m_menuPoint && m_leaveMenuOnExit)
         enterMenu(MenuType::NO_MENU, MenuPoint::POINT_A);
 }
 
@@ -153,4 +153,10 @@ PictureChoice *MenuPage::pictureChoice(Param name, int bank, PictureChoice::Look
 void MenuPage::holdMenuPoint(MenuType type, MenuPoint point)
 {
     m_menuPoint = std::make_pair(type, point);
+}
+
+void MenuPage::enterMenuPointWhenShown(MenuType type, MenuPoint point)
+{
+    holdMenuPoint(type, point);
+    m_leaveMenuOnExit = false;
 }

@@ -96,8 +96,12 @@ protected:
     // A parameter chosen by its picture (of bank 0 to 2 for a bank parameter);
     // in a bank block its button's name starts with the bank's title.
     PictureChoice *pictureChoice(Param name, int bank, PictureChoice::Look look);
+    // Enters the menu point each time the page becomes visible and stays
+    // there when it stops being visible (the receiver pages).
+    void enterMenuPointWhenShown(MenuType type, MenuPoint point);
 
 private:
     PageText m_title;
     std::optional<std::pair<MenuType, MenuPoint>> m_menuPoint;
+    bool m_leaveMenuOnExit = true;
 };

@@ -1,0 +1,191 @@
+// Renders the receiver pages (overview, receiver type with its scan in each
+// of its states, SYS port, telemetry input and their pickers) in both themes
+// and both languages to PNG files (TARVIK_TEST_OUTPUT_DIR/pages), and checks
+// that every control a pilot can reach has a name for the screen reader.
+
+#include "gallery_dir.h"
+#include "settings/theme.h"
+#include "ui/kit/grid_picker_dialog.h"
+#include "ui/pages/menu/receiver/receiver_overview_page.h"
+#include "ui/pages/menu/receiver/receiver_type_page.h"
+#include "ui/pages/menu/receiver/sys_port_page.h"
+#include "ui/pages/menu/receiver/telemetry_page.h"
+#include "ui/pages/menu/scan_panel.h"
+
+#include "menu_page_rig.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+QByteArray typeReport(int raw, int flag)
+{
+    QByteArray report = QByteArray::fromHex("210100");
+    report.append(char(raw));
+    report.append(char(flag));
+    return report;
+}
+
+} // namespace
+
+class TstReceiverGallery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QString path = galleryDir(QStringLiteral("pages"));
+        QVERIFY(!path.isEmpty());
+        m_dir = QDir(path);
+    }
+
+    void gallery_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("language");
+        for (bool dark : {false, true}) {
+            for (const char *language : {"en", "de"})
+                QTest::addRow("%s %s", dark ? "dark" : "light", language) << dark << QString::fromLatin1(language);
+        }
+    }
+
+    void gallery()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, language);
+        const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
+        qApp->setPalette(theme.palette());
+        qApp->setStyleSheet(theme.styleSheet());
+        const QString suffix = QStringLiteral("%1_%2").arg(dark ? "dark" : "light", language);
+
+        MenuPageRig rig;
+        rig.setRecord(2000, 0, 13, 8, 12);
+        rig.setRecord(2050, -1500, 1500, 0, -300);
+        rig.setRecord(5000, 0, 1056, 0, 0x0208);
+        rig.link.params[2000].value = 4;
+
+        const QList<std::pair<const char *, std::function<DevicePage *(QWidget *)>>> pages = {
+            {"rx_overview", [&](QWidget *h) { return new RxOverview(rig.device.get(), h); }},
+            {"rx_type", [&](QWidget *h) { return new RxTypePage(rig.device.get(), h); }},
+            {"rx_sysport", [&](QWidget *h) { return new RXSysportPage(rig.device.get(), h); }},
+            {"rx_telemetry", [&](QWidget *h) { return new RXTelemPage(rig.device.get(), h); }},
+        };
+        for (const auto &[name, make] : pages) {
+            MenuPageHost host(language);
+            DevicePage *page = make(&host);
+            save(host, page, QString::fromLatin1(name) + QLatin1Char('_') + suffix);
+            checkAccessibleNames(page);
+        }
+
+        // The scan, state by state.
+        const QList<std::pair<const char *, std::function<void(RxTypePage *)>>> scans = {
+            {"searching", [](RxTypePage *) {}},
+            {"holding",
+             [&](RxTypePage *) {
+                 for (int raw : {4, 4, 12, 12, 3})
+                     report(rig, typeReport(raw, 1));
+             }},
+            {"found",
+             [&](RxTypePage *) {
+                 for (int i = 0; i < 9; ++i)
+                     report(rig, typeReport(4, 1));
+             }},
+            {"no_receiver",
+             [&](RxTypePage *) {
+                 report(rig, typeReport(4, 1));
+                 report(rig, typeReport(0, 0));
+             }},
+            {"unsupported",
+             [&](RxTypePage *) {
+                 for (int i = 0; i < 9; ++i)
+                     report(rig, typeReport(200, 1));
+             }},
+        };
+        for (const auto &[name, act] : scans) {
+            MenuPageHost host(language);
+            auto *page = new RxTypePage(rig.device.get(), &host);
+            host.show();
+            page->startScan();
+            rig.scheduler.advance(30);
+            act(page);
+            QVERIFY(page->panelShown());
+            checkAccessibleNames(page->panel());
+            save(host, page, QStringLiteral("rx_type_scan_%1_").arg(QLatin1String(name)) + suffix);
+        }
+
+        // The pickers.
+        for (bool sysPort : {true, false}) {
+            MenuPageHost host(language);
+            ProtocolWordPage *page = sysPort ? static_cast<ProtocolWordPage *>(new RXSysportPage(rig.device.get(), &host))
+                                             : new RXTelemPage(rig.device.get(), &host);
+            host.show();
+            page->protocolButton()->click();
+            GridPickerDialog *picker = page->openPicker();
+            QVERIFY(picker);
+            QTest::qWait(GridPickerTile::animationMs + 50);
+            checkAccessibleNames(picker);
+            saveWidget(*picker, QStringLiteral("%1_picker_").arg(sysPort ? "rx_sysport" : "rx_telemetry") + suffix);
+            picker->reject();
+        }
+    }
+
+private:
+    void report(MenuPageRig &rig, const QByteArray &payload)
+    {
+        rig.device->deliverMenuStatus(MenuStatus::decode(payload));
+        rig.scheduler.advance(250);
+    }
+
+    // The whole page, its scrolling content at full height.
+    void save(MenuPageHost &host, DevicePage *page, const QString &name)
+    {
+        host.show();
+        page->resize(560, 900);
+        page->show();
+        QCoreApplication::processEvents();
+        auto *scroll = page->findChild<QScrollArea *>();
+        const int height = scroll ? scroll->widget()->sizeHint().height() + 20 : 900;
+        host.resize(560, std::max(height, 600));
+        page->resize(host.size());
+        QCoreApplication::processEvents();
+        saveWidget(*page, name);
+    }
+
+    void saveWidget(QWidget &widget, const QString &name)
+    {
+        widget.show();
+        QCoreApplication::processEvents();
+        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(widget.palette().color(QPalette::Window));
+        widget.render(&image);
+        const QString file = m_dir.filePath(name + QStringLiteral(".png"));
+        QVERIFY2(image.save(file), qPrintable(file));
+    }
+
+    void checkAccessibleNames(QWidget *page)
+    {
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(w)
+                || (qobject_cast<QAbstractSlider *>(w) && !qobject_cast<QScrollBar *>(w)) || qobject_cast<RadioButtonBox *>(w);
+            if (!control || !w->isVisibleTo(page))
+                continue;
+            const QString name = w->accessibleName().isEmpty() ? w->property("text").toString() : w->accessibleName();
+            QVERIFY2(!name.isEmpty() || !w->toolTip().isEmpty(),
+                     qPrintable(QStringLiteral("%1 in %2").arg(w->metaObject()->className(), page->metaObject()->className())));
+        }
+    }
+
+    QDir m_dir;
+};
+
+QTEST_MAIN(TstReceiverGallery)
+#include "tst_receiver_gallery.moc"
