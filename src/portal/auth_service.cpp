@@ -18,6 +18,7 @@ const char *const kNoCredentials = "No credentials saved";
 AuthService::AuthService(PortalEndpoint endpoint, Scheduler &scheduler, PreferencesStore &preferences,
                          CredentialStore &credentials, std::function<bool()> demoMode, QObject *parent)
     : QObject(parent)
+    , m_serviceConfigured(!endpoint.host.isEmpty() && endpoint.pins.hasKeysFor(endpoint.host))
     , m_network(new FWNetwork(std::move(endpoint), scheduler, this))
     , m_autoLogin(new AutoLoginHelper(preferences, credentials, this))
     , m_demoMode(std::move(demoMode))

@@ -44,6 +44,10 @@ public:
     ~AuthService() override;
 
     FWNetwork &network() { return *m_network; }
+    // Whether the build names the service's host and a key it may present.
+    // Without one every connection is refused, so the screens offer the
+    // local images instead of a login that cannot succeed.
+    bool serviceConfigured() const { return m_serviceConfigured; }
     AutoLoginHelper &autoLogin() { return *m_autoLogin; }
 
     bool loggedIn() const { return m_loggedIn; }
@@ -80,6 +84,8 @@ private:
     AuthResult statusOnly(const PortalReply &reply, const AppLocalizations &texts) const;
     const AppLocalizations &textsOr(const AppLocalizations *texts) const;
 
+    // Before m_network, which takes the endpoint.
+    bool m_serviceConfigured;
     FWNetwork *m_network;
     AutoLoginHelper *m_autoLogin;
     std::function<bool()> m_demoMode;

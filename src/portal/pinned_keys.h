@@ -17,6 +17,8 @@ public:
     explicit PinnedKeys(const QHash<QString, QStringList> &digestsByHost);
 
     bool accepts(const QString &host, const QString &digest) const;
+    // Whether any key is pinned for host (else every connection is refused).
+    bool hasKeysFor(const QString &host) const { return !m_digests.value(host).isEmpty(); }
 
 private:
     QHash<QString, QStringList> m_digests;

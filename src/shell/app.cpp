@@ -9,6 +9,8 @@
 #include "settings/theme_controller.h"
 #include "settings/l10n/localization.h"
 #include "device/qvdevice_manager.h"
+#include "portal/auth_service.h"
+#include "ui/pages/firmware/firmware_context.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -37,6 +39,8 @@ MyApp::~MyApp()
 {
     // The screen goes before the objects it borrows, the device before its link.
     delete m_home;
+    delete m_firmwareContext;
+    m_auth.reset();
     m_devices.reset();
     m_link.reset();
 }
@@ -71,6 +75,17 @@ QCoro::Task<void> MyApp::start()
         }
         m_versionChecker = std::make_unique<VersionChecker>(*m_fetcher, m_config.manifestUrl);
     }
+    m_auth = std::make_unique<AuthService>(m_config.portal, *m_platform.scheduler, *m_platform.preferences,
+                                           *m_platform.credentials, [] { return QVDeviceManager::demoMode(); });
+    m_firmwareContext = new FirmwareContext(this);
+    m_firmwareContext->auth = m_auth.get();
+    m_firmwareContext->settings = m_settings.get();
+    m_firmwareContext->devices = m_devices.get();
+    m_firmwareContext->filePicker = m_platform.filePicker;
+    m_firmwareContext->fileDrops = m_platform.fileDrops;
+    m_firmwareContext->firmwareFolder = m_config.firmwareFolder;
+    m_firmwareContext->demoLogin = m_config.demoPortalLogin;
+    m_firmwareContext->demoPassword = m_config.demoPortalPassword;
     m_home = new HomeScreen(*m_settings, *m_link, *m_devices, m_platform, m_versionChecker.get(), m_config, this);
     layout()->addWidget(m_home);
     m_home->show();

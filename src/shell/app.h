@@ -12,6 +12,8 @@
 #include <qcoro/qcorotask.h>
 
 class AppSettings;
+class AuthService;
+class FirmwareContext;
 class InterfaceManager;
 class Localization;
 class ManifestFetcher;
@@ -41,6 +43,8 @@ public:
     InterfaceManager *interfaceManager() const { return m_link.get(); }
     QVDeviceManager *deviceManager() const { return m_devices.get(); }
     HomeScreen *homeScreen() const { return m_home; }
+    // The run's one account session at the maker's portal.
+    AuthService *authService() const { return m_auth.get(); }
     Localization *localization() const { return m_localization; }
 
     // The window title in the active language.
@@ -62,6 +66,8 @@ private:
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<InterfaceManager> m_link;
     std::unique_ptr<QVDeviceManager> m_devices;
+    std::unique_ptr<AuthService> m_auth;
+    QPointer<FirmwareContext> m_firmwareContext;
     ManifestFetcher *m_fetcher;
     std::unique_ptr<NetworkManifestFetcher> m_networkFetcher;
     std::unique_ptr<VersionChecker> m_versionChecker;

@@ -2,5 +2,8 @@
 
 AppConfig AppConfig::fromBuild()
 {
-    return AppConfig{QUrl(QStringLiteral(TARVIK_MANIFEST_URL)), QStringLiteral(TARVIK_MANUAL_BASE_URL)};
+    AppConfig config{QUrl(QStringLiteral(TARVIK_MANIFEST_URL)), QStringLiteral(TARVIK_MANUAL_BASE_URL)};
+    config.demoPortalLogin = QStringLiteral(TARVIK_DEMO_PORTAL_LOGIN);
+    config.demoPortalPassword = QStringLiteral(TARVIK_DEMO_PORTAL_PASSWORD);
+    return config;
 }

@@ -123,6 +123,8 @@ QList<QByteArray> SimulatedController::handle(const Frame &frame)
         return {};
     const QByteArray payload = bare ? frame.body : frame.payload();
 
+    if (startsUploadedFirmware && m_mode == Mode::Bootloader && m_uploadUnits > 0 && frame.to == kApplication)
+        startUploadedFirmware();
     // A dropped reply still means the device did what it was asked.
     const QList<Reply> replies = frame.to == kBootloader ? bootloader(frame, payload) : application(frame, payload);
     if (replies.isEmpty())

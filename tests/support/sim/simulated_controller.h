@@ -126,6 +126,12 @@ public:
     QByteArray faultPlan;
     // Parameter ids whose writes the device refuses (reply byte 1).
     QSet<int> refusedWrites;
+    // After an upload, the first frame for the application starts the
+    // uploaded firmware (sim_firmware.cpp), as the bootloader does once the
+    // image is in; off, the device stays in its bootloader.
+    bool startsUploadedFirmware = false;
+    int firmwareStarts() const { return m_firmwareStarts; }
+    const Identity &identity() const { return m_identity; }
 
     Mode mode() const { return m_mode; }
     const QMap<int, Param> &params() const { return m_params; }
@@ -164,6 +170,7 @@ private:
     // The receiver menu (sim_receiver.cpp).
     void followReceiverStick(const QByteArray &payload);
     std::optional<QByteArray> receiverStatus() const;
+    void startUploadedFirmware();
 
     Identity m_identity;
     QMap<int, Param> m_params;
@@ -180,6 +187,7 @@ private:
     QByteArray m_uploaded;
     int m_uploadUnits = 0;
     int m_factoryResets = 0;
+    int m_firmwareStarts = 0;
     QMap<int, int> m_requestCounts;
     bool m_measuring = false;
     ReceiverFunctions m_receiverFunctions;

@@ -1,0 +1,348 @@
+#include "device/qvdevice_manager.h"
+#include "portal/auth_service.h"
+#include "ui/kit/prompt_dialog.h"
+#include "ui/pages/account/account_settings_screen.h"
+#include "ui/pages/account/login_screen.h"
+
+#include "coro_test.h"
+#include "fake_platform.h"
+#include "platform/scheduler.h"
+#include "menu_page_rig.h"
+
+#include "../../../portal/portal_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using Reply = PortalStandIn::Reply;
+
+namespace {
+
+const QString kLogin = QStringLiteral("pilot@example.com");
+const QString kPassword = QStringLiteral("Sup3r-Secret!");
+
+PromptDialog *openPrompt(const QString &title)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<PromptDialog *>(w);
+        if (dialog && dialog->isVisible() && dialog->windowTitle() == title)
+            return dialog;
+    }
+    return nullptr;
+}
+
+QDialog *openAutoLoginDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("autoLoginDialog") && w->isVisible())
+            return qobject_cast<QDialog *>(w);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The login screen and the account settings screen against the local portal
+// stand-in: validation, the dialogs, automatic login and its stored
+// credentials, password change, deletion and logout.
+class TestAccountScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_portal.setUp()); }
+
+    void init()
+    {
+        QVDeviceManager::setDemoMode(false);
+        QVERIFY(m_portal.reset());
+        m_portal.standIn.accounts = {{kLogin, {kPassword}}};
+        m_prefs = std::make_unique<InMemoryPreferences>();
+        m_store = std::make_unique<InMemoryCredentialStore>();
+        m_auth = std::make_unique<AuthService>(m_portal.endpoint(), m_scheduler, *m_prefs, *m_store,
+                                               [] { return QVDeviceManager::demoMode(); });
+        m_host = std::make_unique<MenuPageHost>();
+        m_successes = 0;
+    }
+
+    void cleanup()
+    {
+        m_host.reset();
+        m_auth.reset();
+        QVDeviceManager::setDemoMode(false);
+    }
+
+    void loginChecksItsFields_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("blank login") << "   " << kPassword << "Please enter email and password" << false;
+        QTest::newRow("empty password") << kLogin << "" << "Please enter email and password" << false;
+        QTest::newRow("blank password is sent") << kLogin << "   " << "Invalid credentials." << true;
+        QTest::newRow("wrong password") << kLogin << "wrong" << "Invalid credentials." << true;
+        QTest::newRow("right, with blanks around the login") << "  " + kLogin + " " << kPassword << "" << true;
+    }
+
+    void loginChecksItsFields()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(bool, sent);
+        LoginScreen *screen = makeLogin();
+        screen->loginField()->setText(login);
+        screen->passwordField()->setText(password);
+        QTest::keyClick(screen->passwordField(), Qt::Key_Return);
+        QVERIFY(spinUntil([&] { return !screen->busy(); }, 10000));
+        QTest::qWait(20);
+        QCOMPARE(m_host->messages, message.isEmpty() ? QStringList{} : QStringList{message});
+        const auto attempts = m_portal.requestsNamed("authenticate");
+        QCOMPARE(attempts.isEmpty(), !sent);
+        if (sent) {
+            QCOMPARE(attempts.first().command.value("login").toString(), login.trimmed());
+            QCOMPARE(attempts.first().command.value("password").toString(), password);
+        }
+        QCOMPARE(m_successes, message.isEmpty() ? 1 : 0);
+    }
+
+    void demoModeShowsTheDemoAccount()
+    {
+        QVDeviceManager::setDemoMode(true);
+        m_portal.standIn.accounts.insert("demo", {"demo-password"});
+        LoginScreen *screen = makeLogin();
+        QCOMPARE(screen->loginField()->text(), QStringLiteral("demo"));
+        QVERIFY(!screen->loginField()->isEnabled());
+        QVERIFY(!screen->passwordField()->isEnabled());
+        QTest::qWait(50);
+        QVERIFY(m_portal.standIn.requests.isEmpty()); // no automatic login in demo mode
+        screen->loginButton()->click();
+        QVERIFY(spinUntil([&] { return m_successes == 1; }, 10000));
+        QVERIFY(!m_auth->savedLogin());
+        (void)screen->openForgotDialog();
+        QVERIFY(spinUntil([] { return openPrompt("Forgot password") != nullptr; }));
+        QCOMPARE(openPrompt("Forgot password")->fieldText(0), QString());
+        openPrompt("Forgot password")->reject();
+    }
+
+    void automaticLogin_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<bool>("serverFails");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<bool>("keptAfterwards");
+        QTest::newRow("valid") << true << kPassword << false << true << true;
+        QTest::newRow("wrong password") << true << "old" << false << false << false;
+        QTest::newRow("server error keeps the login") << true << kPassword << true << false << true;
+        QTest::newRow("switched off") << false << kPassword << false << false << false;
+    }
+
+    void automaticLogin()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, storedPassword);
+        QFETCH(bool, serverFails);
+        QFETCH(bool, loggedIn);
+        QFETCH(bool, keptAfterwards);
+        if (enabled) {
+            CoroResult<bool> stored([](AuthService &auth, QString password) -> QCoro::Task<bool> {
+                co_await auth.autoLogin().setAutoLogin(kLogin, password);
+                co_return true;
+            }(*m_auth, storedPassword));
+            QVERIFY(spinUntil([&] { return stored.done(); }));
+        }
+        if (serverFails)
+            m_portal.standIn.setReply("authenticate", Reply::json({}, 500));
+        LoginScreen *screen = makeLogin();
+        QVERIFY(spinUntil([&] { return screen->autoLoginTried(); }, 2000) || !enabled);
+        if (enabled)
+            QVERIFY(heard("authenticate"));
+        QTest::qWait(100);
+        QCOMPARE(m_auth->loggedIn(), loggedIn);
+        QCOMPARE(m_successes, loggedIn ? 1 : 0);
+        QVERIFY(m_host->messages.isEmpty());
+        if (!enabled)
+            QVERIFY(m_portal.requestsNamed("authenticate").isEmpty());
+        QCOMPARE(m_auth->autoLogin().isAutoLoginEnabled(), keptAfterwards);
+        QCOMPARE(m_store->secrets.contains(AutoLoginHelper::passwordKey), keptAfterwards);
+    }
+
+    void registration()
+    {
+        LoginScreen *screen = makeLogin();
+        screen->loginField()->setText(" new@example.com ");
+        screen->passwordField()->setText("typed");
+        (void)screen->openRegisterDialog();
+        QVERIFY(spinUntil([] { return openPrompt("Create account") != nullptr; }));
+        PromptDialog *dialog = openPrompt("Create account");
+        QCOMPARE(dialog->fieldText(0), QStringLiteral("new@example.com"));
+        dialog->field(1)->setText("one");
+        dialog->field(2)->setText("two");
+        dialog->press(1);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->error(), QStringLiteral("Passwords do not match"));
+        QCOMPARE(dialog->fieldText(1), QStringLiteral("one"));
+        dialog->field(2)->setText("one");
+        dialog->press(1);
+        QVERIFY(heard("createAccount"));
+        QVERIFY(spinUntil([&] { return !screen->busy() && !m_host->messages.isEmpty(); }, 10000));
+        QCOMPARE(m_host->messages, QStringList{"Account created. Please log in."});
+        QCOMPARE(screen->loginField()->text(), QStringLiteral("new@example.com"));
+        QCOMPARE(screen->passwordField()->text(), QString());
+    }
+
+    void passwordReset_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty sends nothing") << "  " << "";
+        QTest::newRow("sent") << kLogin << "Email sent. Please check your inbox.";
+    }
+
+    void passwordReset()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, message);
+        LoginScreen *screen = makeLogin();
+        (void)screen->openForgotDialog();
+        QVERIFY(spinUntil([] { return openPrompt("Forgot password") != nullptr; }));
+        openPrompt("Forgot password")->field(0)->setText(email);
+        openPrompt("Forgot password")->press(1);
+        QTest::qWait(50);
+        QVERIFY(spinUntil([&] { return !screen->busy(); }, 10000));
+        QCOMPARE(m_host->messages, message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(m_portal.requestsNamed("recoverPassword").isEmpty(), message.isEmpty());
+    }
+
+    void changePassword_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("message"); // the snack bar; "" when the dialog stays open
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("no new password") << QStringList{kPassword, "", ""} << "" << false;
+        QTest::newRow("repeat differs") << QStringList{kPassword, "n3w", "n3x"} << "" << false;
+        QTest::newRow("wrong current") << QStringList{"wrong", "n3w", "n3w"} << "Invalid credentials." << false;
+        QTest::newRow("changed") << QStringList{kPassword, "n3w", "n3w"} << "Password changed successfully" << true;
+    }
+
+    void changePassword()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, message);
+        QFETCH(bool, changed);
+        AccountSettingsScreen *screen = loggedInAccount();
+        screen->changePasswordButton()->click();
+        QVERIFY(spinUntil([] { return openPrompt("Change password") != nullptr; }));
+        PromptDialog *dialog = openPrompt("Change password");
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(dialog->field(i)->echoMode(), QLineEdit::Password);
+            dialog->field(i)->setText(fields.at(i));
+        }
+        dialog->press(1);
+        if (message.isEmpty()) {
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->error(), QStringLiteral("Invalid input or passwords do not match."));
+            dialog->press(0);
+        } else {
+            QVERIFY(spinUntil([&] { return !m_host->messages.isEmpty(); }, 10000));
+            QCOMPARE(m_host->messages, QStringList{message});
+        }
+        QTest::qWait(50);
+        QCOMPARE(m_portal.requestsNamed("changePwdForUser").size(), changed ? 1 : 0);
+        QCOMPARE(m_portal.standIn.accounts.value(kLogin).password, changed ? QStringLiteral("n3w") : kPassword);
+    }
+
+    void deleteAccount_data()
+    {
+        QTest::addColumn<int>("press");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("Cancel") << 0 << false;
+        QTest::newRow("Confirm") << 1 << true;
+    }
+
+    void deleteAccount()
+    {
+        QFETCH(int, press);
+        QFETCH(bool, deleted);
+        AccountSettingsScreen *screen = loggedInAccount();
+        bool loggedOut = false;
+        screen->onLogout = [&] { loggedOut = true; };
+        screen->deleteButton()->click();
+        QVERIFY(spinUntil([] { return openPrompt("Delete account") != nullptr; }));
+        PromptDialog *dialog = openPrompt("Delete account");
+        QCOMPARE(dialog->button(1)->objectName(), QStringLiteral("destructive"));
+        dialog->press(press);
+        if (deleted)
+            QVERIFY(spinUntil([&] { return loggedOut; }, 10000));
+        QTest::qWait(50);
+        QCOMPARE(m_portal.standIn.accounts.contains(kLogin), !deleted);
+        QCOMPARE(m_auth->loggedIn(), !deleted);
+        QCOMPARE(loggedOut, deleted);
+        QVERIFY(!m_auth->autoLogin().isAutoLoginEnabled());
+    }
+
+    void autoLoginDialogStoresTheChoice()
+    {
+        AccountSettingsScreen *screen = loggedInAccount();
+        screen->autoLoginButton()->click();
+        QVERIFY(spinUntil([] { return openAutoLoginDialog() != nullptr; }));
+        auto *box = openAutoLoginDialog()->findChild<QCheckBox *>();
+        QVERIFY(!box->isChecked());
+        box->click();
+        QVERIFY(spinUntil([&] { return m_store->secrets.value(AutoLoginHelper::passwordKey) == kPassword; }));
+        QCOMPARE(m_prefs->value(AutoLoginHelper::emailKey).toString(), kLogin);
+        QVERIFY(m_auth->autoLogin().isAutoLoginEnabled());
+        // The password never goes to the preferences.
+        for (const QVariant &value : m_prefs->all())
+            QVERIFY(value.toString() != kPassword);
+        box->click();
+        QVERIFY(spinUntil([&] { return !m_store->secrets.contains(AutoLoginHelper::passwordKey); }));
+        QVERIFY(!m_auth->autoLogin().isAutoLoginEnabled());
+        openAutoLoginDialog()->findChild<QPushButton *>()->click();
+        QVERIFY(spinUntil([] { return openAutoLoginDialog() == nullptr; }));
+    }
+
+private:
+    bool heard(const QString &command)
+    {
+        return spinUntil([&] { return !m_portal.requestsNamed(command).isEmpty(); }, 10000);
+    }
+
+    LoginScreen *makeLogin()
+    {
+        auto *screen = new LoginScreen(*m_auth, QStringLiteral("demo"), QStringLiteral("demo-password"), m_host.get());
+        screen->onLoginSuccess = [this] { ++m_successes; };
+        screen->resize(500, 400);
+        m_host->show();
+        screen->show();
+        return screen;
+    }
+
+    AccountSettingsScreen *loggedInAccount()
+    {
+        CoroResult<AuthResult> login(m_auth->login(kLogin, kPassword));
+        spinUntil([&] { return login.done(); }, 10000);
+        auto *screen = new AccountSettingsScreen(*m_auth, m_host.get());
+        m_host->show();
+        screen->show();
+        return screen;
+    }
+
+    PortalFixture m_portal;
+    QtScheduler m_scheduler;
+    std::unique_ptr<InMemoryPreferences> m_prefs;
+    std::unique_ptr<InMemoryCredentialStore> m_store;
+    std::unique_ptr<AuthService> m_auth;
+    std::unique_ptr<MenuPageHost> m_host;
+    int m_successes = 0;
+};
+
+QTEST_MAIN(TestAccountScreens)
+#include "tst_account_screens.moc"

@@ -1,0 +1,598 @@
+#include "firmware_page_rig.h"
+
+#include "settings/l10n/app_localizations.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+using Reply = PortalStandIn::Reply;
+using StandInSetup = std::function<void(PortalStandIn &)>;
+Q_DECLARE_METATYPE(StandInSetup)
+
+namespace {
+
+QJsonObject deviceRecord(bool exists, bool selfRegistered, bool takeOwnership, bool requestOwnership, bool moveRequested)
+{
+    return {{"result", true},
+            {"device", QJsonObject{{"exists", exists}, {"selfRegistered", selfRegistered}, {"takeOwnership", takeOwnership},
+                                   {"requestOwnership", requestOwnership}, {"moveRequested", moveRequested}}}};
+}
+
+QByteArray image(int dataMajor = 2, int hardware = 2, int records = 4)
+{
+    sim::ImageSpec spec;
+    spec.dataMajor = dataMajor;
+    spec.hardware = hardware;
+    spec.records = sim::fillerRecords(records, 40);
+    return sim::headedImage(spec);
+}
+
+QJsonObject entry(int id, const char *status, const char *description = "Firmware v5.9.4")
+{
+    return {{"id", id}, {"status", status}, {"description", description}, {"created", "2026-11-02"}, {"features", 0}};
+}
+
+} // namespace
+
+// The firmware page on the manual clock against the local portal stand-in:
+// the registration check and its dialogs, the catalogue, installs from the
+// catalogue and from local files, and their failures.
+class TestFirmwareUpdatePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_portal.setUp()); }
+
+    void init()
+    {
+        QVERIFY(m_portal.reset());
+        auto &s = m_portal.standIn;
+        s.accounts = {{kPilot, {kPilotPassword}}};
+        s.devices = {{kUid, {0}}};
+        s.catalogue = {{entry(42, "done"), image()}};
+        m_rig = std::make_unique<FirmwarePageRig>(m_portal);
+    }
+
+    void cleanup()
+    {
+        m_rig.reset();
+        while (PromptDialog *dialog = openPrompt())
+            dialog->reject(), delete dialog;
+    }
+
+    void registrationCheck_data()
+    {
+        QTest::addColumn<StandInSetup>("setup");
+        QTest::addColumn<QString>("dialog");  // title expected open, or ""
+        QTest::addColumn<QString>("text");    // the dialog's text
+        QTest::addColumn<int>("press");       // button to press
+        QTest::addColumn<bool>("registered");
+        const auto check = [](QJsonObject record) {
+            return StandInSetup([record](PortalStandIn &s) { s.setReply("checkDeviceRegistration", Reply::json(record)); });
+        };
+        const QString title = QStringLiteral("Device Registration");
+        QTest::newRow("self-registered") << check(deviceRecord(true, true, false, false, false)) << "" << "" << 0 << true;
+        QTest::newRow("unknown device") << check(deviceRecord(false, false, true, true, true)) << "" << "" << 0 << false;
+        QTest::newRow("take ownership wins, Register")
+            << check(deviceRecord(true, false, true, true, true)) << title
+            << "This device is not registered! To request firmware updates, please click the Register button below to "
+               "link the device to your account. Note that each device can only be linked with one account!"
+            << 1 << true;
+        QTest::newRow("take ownership, Cancel") << check(deviceRecord(true, false, true, false, false)) << title
+                                                << "" << 0 << false;
+        QTest::newRow("take ownership refused")
+            << StandInSetup([](PortalStandIn &s) {
+                   s.setReply("checkDeviceRegistration", Reply::json(deviceRecord(true, false, true, false, false)));
+                   s.setReply("takeDeviceOwnership", Reply::json({{"result", false}}));
+               })
+            << title << "" << 1 << false;
+        QTest::newRow("move requested") << check(deviceRecord(true, false, false, true, true)) << title
+                                        << "This device is associated with another user account. You have requested "
+                                           "registration for your account. Please wait until the registration process "
+                                           "has finished. This can take a few hours. Thank you for your patience!"
+                                        << 0 << false;
+        QTest::newRow("device information refused")
+            << StandInSetup([](PortalStandIn &s) { s.setReply("getDeviceInformation", Reply::json({}, 500)); }) << ""
+            << "" << 0 << false;
+        QTest::newRow("check not JSON")
+            << StandInSetup([](PortalStandIn &s) { s.setReply("checkDeviceRegistration", Reply::plain(200, "<html>")); })
+            << "" << "" << 0 << false;
+    }
+
+    void registrationCheck()
+    {
+        QFETCH(StandInSetup, setup);
+        QFETCH(QString, dialog);
+        QFETCH(QString, text);
+        QFETCH(int, press);
+        QFETCH(bool, registered);
+        setup(m_portal.standIn);
+        FirmwareUpdatePage *page = m_rig->makePage();
+        QCOMPARE(page->view(), FirmwareUpdatePage::View::Login);
+        QVERIFY(m_rig->logIn());
+        QVERIFY(m_rig->heard(m_portal, "checkDeviceRegistration"));
+        if (!dialog.isEmpty()) {
+            QVERIFY(m_rig->spin([&] { return openPrompt(dialog) != nullptr; }));
+            PromptDialog *open = openPrompt(dialog);
+            if (!text.isEmpty())
+                QCOMPARE(open->findChild<QLabel *>("promptText")->text(), text);
+            // Only one registration dialog at a time.
+            QCOMPARE(open->buttonCount(), press == 0 && text.startsWith("This device is associated") ? 1 : 2);
+            open->press(press);
+        }
+        if (registered) {
+            QVERIFY(m_rig->heard(m_portal, "getDataList"));
+            QVERIFY(m_rig->spin([&] { return !page->loading() && page->updates().size() == 1; }));
+            QCOMPARE(page->view(), FirmwareUpdatePage::View::Catalogue);
+            QCOMPARE(page->selectedIndex(), std::optional<int>(0));
+            QVERIFY(page->installButton()->isEnabled());
+        } else {
+            m_rig->spin([] { return false; }, 300);
+            QVERIFY(m_portal.requestsNamed("getDataList").isEmpty());
+        }
+        QCOMPARE(m_rig->auth->deviceRegistered(), registered);
+        // Every command names the VNPLUS and the device's serial.
+        for (const auto &request : m_portal.standIn.requests) {
+            if (request.command.contains("deviceTypeId"))
+                QCOMPARE(request.command.value("deviceTypeId").toInt(), 4);
+            if (request.command.contains("uid"))
+                QCOMPARE(request.command.value("uid").toString(), kUid);
+        }
+    }
+
+    void requestRegistrationThanksOnlyOnSuccess_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("accepted") << 200;
+        QTest::newRow("refused") << 403;
+    }
+
+    void requestRegistrationThanksOnlyOnSuccess()
+    {
+        QFETCH(int, status);
+        m_portal.standIn.setReply("checkDeviceRegistration", Reply::json(deviceRecord(true, false, false, true, false)));
+        m_portal.standIn.setReply("requestDeviceMovement", Reply::json({{"result", true}}, status));
+        m_rig->makePage();
+        QVERIFY(m_rig->logIn());
+        QVERIFY(m_rig->spin([] { return openPrompt("Device Registration") != nullptr; }));
+        openPrompt()->press(1);
+        QVERIFY(m_rig->heard(m_portal, "requestDeviceMovement"));
+        QVERIFY(m_rig->spin([&] { return !m_rig->page->loading(); }));
+        QTest::qWait(50);
+        const QString thanks = QStringLiteral("Thank you, we have received your request. Processing can take a few days.");
+        QCOMPARE(m_rig->host.messages.contains(thanks), status == 200);
+        QVERIFY(!m_rig->auth->deviceRegistered());
+    }
+
+    void featuresFromTheDeviceRecord_data()
+    {
+        QTest::addColumn<QJsonValue>("features");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("decimal text") << QJsonValue("12") << 12;
+        QTest::newRow("number") << QJsonValue(5) << 5;
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << 0;
+        QTest::newRow("not a number") << QJsonValue("many") << 0;
+    }
+
+    void featuresFromTheDeviceRecord()
+    {
+        QFETCH(QJsonValue, features);
+        QFETCH(int, expected);
+        QJsonObject record;
+        if (!features.isUndefined())
+            record.insert("features", features);
+        m_portal.standIn.setReply("getDeviceInformation", Reply::json({{"result", true}, {"device", record}}));
+        m_rig->device->setFeatures(99);
+        m_rig->makePage();
+        QVERIFY(m_rig->logIn());
+        QVERIFY(m_rig->heard(m_portal, "getDataList"));
+        QCOMPARE(m_rig->device->features(), expected);
+    }
+
+    void catalogueInstallRunsToDone()
+    {
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        page->installButton()->click();
+        QVERIFY(m_rig->heard(m_portal, "getData"));
+        QCOMPARE(m_portal.requestsNamed("getData").first().command.value("dataId").toInt(), 42);
+        QVERIFY(m_portal.requestsNamed("commissionCatalogEntry").isEmpty());
+        QVERIFY(m_rig->toDevice());
+        // Reset, bootloader waits, units, reconnect, done: all on the manual clock.
+        QVERIFY(m_rig->advanceUntil([&] { return !m_rig->steps.isEmpty() && m_rig->steps.last().first >= 0.99; }, 20000));
+        QVERIFY(page->updating());
+        QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 10000));
+        const QList<double> fractions{0.0, 0.01, 0.02, 0.2100, 0.4000, 0.5900, 0.7800, 0.97, 0.98, 0.99, 1.0};
+        QCOMPARE(m_rig->steps.size(), fractions.size());
+        for (int i = 0; i < fractions.size(); ++i)
+            QVERIFY2(qAbs(m_rig->steps.at(i).first - fractions.at(i)) < 1e-9, qPrintable(QString::number(i)));
+        QStringList texts;
+        for (const auto &step : m_rig->steps)
+            texts << step.second;
+        texts.removeDuplicates();
+        QCOMPARE(texts, (QStringList{"Reset to bootloader", "Waiting for bootloader", "Starting update",
+                                     "Uploading update to device", "Update finished", "Reconnecting...", "Done"}));
+        QCOMPARE(m_rig->link.uploadUnits, 5);
+        QCOMPARE(m_rig->devices->paneMode(), LinkPaneMode::mainMenu);
+        QVERIFY(m_rig->devices->device());
+        QVERIFY(m_rig->host.messages.isEmpty());
+    }
+
+    void cardShowsFactsAndPercent()
+    {
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        page->installButton()->click();
+        QVERIFY(m_rig->toDevice());
+        QVERIFY(m_rig->advanceUntil([&] { return m_rig->steps.size() >= 4; }, 20000));
+        QStringList labels;
+        for (QLabel *label : page->updateCard()->findChildren<QLabel *>())
+            labels << label->text();
+        const QString percent = QString::number(qRound(m_rig->steps.last().first * 100)) + " %";
+        QVERIFY2(labels.contains(percent), qPrintable(labels.join('|')));
+        QVERIFY(labels.contains("Target hardware: 2.x\nFirmware: 5.9.4\nData: 2.0"));
+        QVERIFY(labels.contains(m_rig->steps.last().second));
+        QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 20000));
+    }
+
+    void commissionThenDownload()
+    {
+        m_portal.standIn.catalogue = {{entry(7, "available"), image()}};
+        m_portal.standIn.setHandler("commissionCatalogEntry", [](const PortalStandIn::Request &r) {
+            if (r.command.value("catalogId").toInt() != 7 || r.command.value("forceFree").toBool())
+                return Reply::json({{"result", false}});
+            return Reply::json({{"result", true}, {"customDataId", 99}});
+        });
+        const QByteArray img = image();
+        m_portal.standIn.setHandler("getData", [img](const PortalStandIn::Request &) {
+            return Reply::plain(200, img, "application/octet-stream");
+        });
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        page->installButton()->click();
+        QVERIFY(m_rig->heard(m_portal, "getData"));
+        QCOMPARE(m_portal.requestsNamed("getData").first().command.value("dataId").toInt(), 99);
+        QVERIFY(m_rig->toDevice());
+        QCOMPARE(page->updates().first().status, std::optional<QString>("done"));
+        QCOMPARE(page->updates().first().id, 99);
+        QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 30000));
+    }
+
+    void downloadAttempts_data()
+    {
+        QTest::addColumn<QList<int>>("statuses"); // per attempt; 0 = empty body with 200, 1 = the image
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<qint64>("waitedMs");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("two empty, then the image") << QList<int>{0, 0, 1} << 3 << qint64(4000) << true;
+        QTest::newRow("never an image") << QList<int>(10, 0) << 10 << qint64(18000) << false;
+        QTest::newRow("refused at once") << QList<int>{404} << 1 << qint64(0) << false;
+        QTest::newRow("server error") << QList<int>{500, 1} << 1 << qint64(0) << false;
+    }
+
+    void downloadAttempts()
+    {
+        QFETCH(QList<int>, statuses);
+        QFETCH(int, attempts);
+        QFETCH(qint64, waitedMs);
+        QFETCH(bool, installed);
+        auto served = std::make_shared<int>(0);
+        const QByteArray img = image();
+        m_portal.standIn.setHandler("getData", [=](const PortalStandIn::Request &) {
+            const int status = statuses.value(std::min<int>((*served)++, int(statuses.size()) - 1));
+            if (status == 1)
+                return Reply::plain(200, img, "application/octet-stream");
+            if (status == 0)
+                return Reply::plain(200, {}, "application/octet-stream");
+            return Reply::plain(status, "no", "text/plain");
+        });
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        const qint64 start = m_rig->scheduler.nowMs();
+        page->installButton()->click();
+        qint64 waited = -1;
+        for (int attempt = 1; attempt <= attempts; ++attempt) {
+            QVERIFY(m_rig->heard(m_portal, "getData", attempt));
+            if (attempt == attempts)
+                waited = m_rig->scheduler.nowMs() - start;
+            if (attempt < attempts) {
+                QVERIFY(m_rig->spin([&] { return page->waitingToRetry(); }));
+                m_rig->scheduler.advance(FirmwareUpdatePage::downloadRetryMs);
+            }
+        }
+        QCOMPARE(waited, waitedMs);
+        if (installed) {
+            QVERIFY(m_rig->toDevice());
+            QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 30000));
+            QVERIFY(m_rig->resets() == 1);
+        } else {
+            if (attempts == 10) {
+                QVERIFY(m_rig->spin([&] { return page->waitingToRetry(); }));
+                m_rig->scheduler.advance(FirmwareUpdatePage::downloadRetryMs);
+            }
+            QVERIFY(m_rig->installEnded());
+            QTest::qWait(50);
+            QCOMPARE(m_portal.requestsNamed("getData").size(), attempts);
+            QCOMPARE(m_rig->resets(), 0);
+            QVERIFY(!page->loading());
+            QVERIFY(m_rig->host.messages.contains("The firmware could not be downloaded. Please try again later."));
+        }
+    }
+
+    void cutOffDownloadSendsNothing()
+    {
+        const QByteArray img = image();
+        m_portal.standIn.setHandler("getData", [img](const PortalStandIn::Request &) {
+            Reply reply = Reply::plain(200, img.left(img.size() / 2), "application/octet-stream");
+            reply.headers.append({"Content-Length", QByteArray::number(img.size())});
+            return reply;
+        });
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        page->installButton()->click();
+        QVERIFY(m_rig->heard(m_portal, "getData"));
+        // The rest never comes: the client gives up on its own time limit.
+        QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 30000));
+        QCOMPARE(m_rig->resets(), 0);
+        QCOMPARE(m_rig->link.uploadUnits, 0);
+    }
+
+    void dataVersionMismatchAsks_data()
+    {
+        QTest::addColumn<int>("press"); // -1: no dialog expected
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("Cancel") << 0 << false;
+        QTest::newRow("OK") << 1 << true;
+    }
+
+    void dataVersionMismatchAsks()
+    {
+        QFETCH(int, press);
+        QFETCH(bool, sent);
+        m_portal.standIn.catalogue = {{entry(42, "done"), image(3)}};
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        page->installButton()->click();
+        const QString title = QStringLiteral("Warning – mismatching data version!");
+        QVERIFY(m_rig->spin([&] { return openPrompt(title) != nullptr; }));
+        QCOMPARE(openPrompt(title)->findChild<QLabel *>("promptText")->text(),
+                 QStringLiteral("All data will be erased by this update."));
+        QVERIFY(page->loading());
+        openPrompt(title)->press(press);
+        QVERIFY(m_rig->toDevice());
+        QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 30000));
+        QCOMPARE(m_rig->resets(), sent ? 1 : 0);
+    }
+
+    void secondInstallIsRefused()
+    {
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        // A double click.
+        (void)page->installSelected();
+        (void)page->installSelected();
+        QVERIFY(!page->installButton()->isEnabled());
+        QVERIFY(m_rig->host.messages.contains("An update is already running."));
+        // And the local path at once.
+        (void)page->installLocalFile();
+        QCOMPARE(m_rig->host.messages.count("An update is already running."), 2);
+        QVERIFY(m_rig->toDevice());
+        QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 30000));
+        QCOMPARE(m_portal.requestsNamed("getData").size(), 1);
+        QCOMPARE(m_rig->resets(), 1);
+    }
+
+    void imageWithoutHeaderIsNeverSent()
+    {
+        m_portal.standIn.catalogue = {{entry(42, "done"), QByteArray(600, char(0x55))}};
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        page->installButton()->click();
+        QVERIFY(m_rig->installEnded());
+        QCOMPARE(m_rig->resets(), 0);
+        QCOMPARE(m_rig->link.uploadUnits, 0);
+        QVERIFY(m_rig->host.messages.contains(
+            "This is not a valid firmware image (its header is missing or damaged)."));
+    }
+
+    void failureInTheBootloaderTellsHowToRecover()
+    {
+        // The bootloader answers for another hardware: the upload stops there.
+        m_rig->link.bootloaderHardwareCode = 3;
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        page->installButton()->click();
+        QVERIFY(m_rig->toDevice());
+        QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 30000));
+        QCOMPARE(m_rig->resets(), 1);
+        QVERIFY(!page->updating());
+        QVERIFY(m_rig->host.messages.contains(
+            "The update did not finish. The controller may now be waiting in its bootloader: reconnect it and "
+            "install a firmware again, for example a local file."));
+    }
+
+    void failedReconnectIsTold()
+    {
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        page->installButton()->click();
+        QVERIFY(m_rig->toDevice());
+        QVERIFY(m_rig->advanceUntil([&] { return !m_rig->steps.isEmpty() && m_rig->steps.last().first >= 0.98; }, 30000));
+        m_rig->link.close(); // the cable is pulled while the device restarts
+        QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 30000));
+        QVERIFY(m_rig->host.messages.contains(
+            "The update was sent, but the controller did not answer after its restart. Reconnect it; if it starts only "
+            "its bootloader, install the firmware again."));
+    }
+
+    void filterAndEmptyTexts()
+    {
+        m_portal.standIn.catalogue = {{entry(1, "done", "Firmware v5.9.1"), image()},
+                                      {QJsonObject{{"id", 2}, {"status", "done"}, {"description", "Firmware v5.9.9"},
+                                                   {"features", 2}},
+                                       image()}};
+        m_portal.standIn.devices = {{kUid, {2}}};
+        FirmwareUpdatePage *page = loggedInCatalogue(2);
+        // Highest version first.
+        QCOMPARE(page->filteredUpdates(), (QList<int>{1, 0}));
+        QCOMPARE(page->selectedIndex(), std::optional<int>(1));
+        QCheckBox *tele = nullptr;
+        for (QCheckBox *box : page->findChildren<QCheckBox *>()) {
+            if (box->text() == QLatin1String("Tele") && box->isVisibleTo(page))
+                tele = box;
+        }
+        QVERIFY(tele);
+        tele->click();
+        QCOMPARE(page->selectedIndex(), std::nullopt);
+        QVERIFY(m_rig->spin([&] { return !page->installButton()->isEnabled(); }));
+        QVERIFY(labelShown(page, "No updates match the selected features."));
+    }
+
+    void emptyCatalogueSaysSo()
+    {
+        m_portal.standIn.setReply("getDataList", Reply::json({{"result", false}}));
+        FirmwareUpdatePage *page = m_rig->makePage();
+        QVERIFY(m_rig->logIn());
+        QVERIFY(m_rig->heard(m_portal, "getDataList"));
+        QVERIFY(m_rig->spin([&] { return !page->loading(); }));
+        QVERIFY(labelShown(page, "No updates found."));
+        QVERIFY(m_rig->host.messages.isEmpty());
+    }
+
+    void removedPageEndsTheSession()
+    {
+        loggedInCatalogue();
+        QVERIFY(m_rig->auth->loggedIn());
+        delete m_rig->page;
+        QVERIFY(!m_rig->auth->loggedIn());
+        QVERIFY(m_rig->heard(m_portal, "signOff"));
+        // Back again: the login form, prefilled.
+        FirmwareUpdatePage *page = m_rig->makePage();
+        QCOMPARE(page->view(), FirmwareUpdatePage::View::Login);
+        QCOMPARE(page->loginScreen()->loginField()->text(), kPilot);
+    }
+
+    void serviceNotSetUpOffersLocalFiles()
+    {
+        m_rig = std::make_unique<FirmwarePageRig>(m_portal, QStringList{});
+        FirmwareUpdatePage *page = m_rig->makePage();
+        LoginScreen *login = page->loginScreen();
+        QVERIFY(login->serviceMissing());
+        QVERIFY(login->localFilesButton()->isVisible());
+        QVERIFY(!login->loginButton()->isVisible());
+        QVERIFY(labelShown(page, "The online firmware service is not set up in this build. You can install firmware "
+                                 "files (.upd) from this computer."));
+        QTest::qWait(100);
+        QVERIFY(m_portal.standIn.requests.isEmpty()); // no automatic login, nothing sent
+        login->localFilesButton()->click();
+        QVERIFY(m_rig->spin([&] { return page->view() == FirmwareUpdatePage::View::Local; }));
+    }
+
+    // --- Local files ---
+
+    void localInstall_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("dialog");  // expected dialog, pressed with its first button
+        QTest::addColumn<QString>("message"); // expected message, "" for none
+        QTest::addColumn<bool>("sent");
+        const QString wrongHardware = QStringLiteral("Warning – wrong hardware!");
+        QTest::newRow("split over lines") << sim::updText(image()) << "" << "" << true;
+        QTest::newRow("one line") << image().toHex() << "" << "" << true;
+        QTest::newRow("hardware 3") << sim::updText(image(2, 3)) << wrongHardware << "" << false;
+        QTest::newRow("hardware 12") << sim::updText(image(2, 12)) << wrongHardware << "" << false;
+        QTest::newRow("odd number of digits") << QByteArray("0A1B2") << "" << "The firmware file is not valid hexadecimal text."
+                                              << false;
+        QTest::newRow("not hex") << QByteArray("00 01 zz 02") << "" << "The firmware file is not valid hexadecimal text."
+                                 << false;
+        QTest::newRow("no header") << QByteArray(600, 'A') << ""
+                                   << "This is not a valid firmware image (its header is missing or damaged)." << false;
+    }
+
+    void localInstall()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, dialog);
+        QFETCH(QString, message);
+        QFETCH(bool, sent);
+        QDir(m_rig->folder.path()).mkpath("firmware");
+        QFile file(m_rig->folder.path() + "/firmware/image.upd");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        m_rig->useLocalFiles(true);
+        FirmwareUpdatePage *page = m_rig->makePage();
+        QCOMPARE(page->view(), FirmwareUpdatePage::View::Local);
+        QCOMPARE(page->localFiles().selected(), std::optional<int>(0));
+        page->installButton()->click();
+        if (!dialog.isEmpty()) {
+            QVERIFY(m_rig->spin([&] { return openPrompt(dialog) != nullptr; }));
+            QCOMPARE(openPrompt(dialog)->buttonCount(), 1);
+            openPrompt(dialog)->press(0);
+        }
+        QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 30000));
+        QCOMPARE(m_rig->resets(), sent ? 1 : 0);
+        if (sent)
+            QCOMPARE(m_rig->steps.last().second, QStringLiteral("Done"));
+        QCOMPARE(m_rig->host.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(m_portal.standIn.requests.size(), 0);
+    }
+
+    void droppedFilesAndFolders()
+    {
+        const QDir dir(m_rig->folder.path());
+        QVERIFY(dir.mkdir("x.upd"));
+        for (const char *name : {"a.upd", "b.bin"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        m_rig->useLocalFiles(true);
+        FirmwareUpdatePage *page = m_rig->makePage();
+        QCOMPARE(m_rig->drops.listeners.size(), 1);
+        m_rig->drops.hover(true);
+        QVERIFY(page->dragging());
+        m_rig->drops.drop({dir.filePath("x.upd"), dir.filePath("b.bin"), dir.filePath("a.upd"), dir.filePath("a.upd")});
+        QVERIFY(!page->dragging());
+        QCOMPARE(page->localFiles().paths(), QStringList{dir.filePath("a.upd")});
+        QCOMPARE(page->localFiles().selected(), std::nullopt);
+        QVERIFY(!page->installButton()->isEnabled());
+        page->selectLocalFile(0);
+        QVERIFY(page->installButton()->isEnabled());
+        page->hide();
+        QVERIFY(m_rig->drops.listeners.isEmpty());
+    }
+
+    void pickedFilesAreListed()
+    {
+        const QDir dir(m_rig->folder.path());
+        QFile f(dir.filePath("p.UPD"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        m_rig->picker.answer = {dir.filePath("p.UPD"), dir.filePath("p.UPD")};
+        m_rig->useLocalFiles(true);
+        FirmwareUpdatePage *page = m_rig->makePage();
+        page->pickButton()->click();
+        QCOMPARE(m_rig->picker.lastFilters, QStringList{"Firmware files (*.upd)"});
+        QCOMPARE(page->localFiles().paths(), QStringList{dir.filePath("p.UPD")});
+        QVERIFY(!page->installButton()->isEnabled());
+    }
+
+private:
+    FirmwareUpdatePage *loggedInCatalogue(int entries = 1)
+    {
+        FirmwareUpdatePage *page = m_rig->makePage();
+        if (!m_rig->logIn())
+            return page;
+        m_rig->spin([&] { return !page->loading() && page->updates().size() == entries; });
+        return page;
+    }
+
+    static bool labelShown(QWidget *page, const QString &text)
+    {
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text() == text && label->isVisibleTo(page))
+                return true;
+        }
+        return false;
+    }
+
+    PortalFixture m_portal;
+    std::unique_ptr<FirmwarePageRig> m_rig;
+};
+
+QTEST_MAIN(TestFirmwareUpdatePage)
+#include "tst_firmware_update_page.moc"
