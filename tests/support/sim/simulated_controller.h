@@ -9,6 +9,7 @@
 
 #include "sim_framing.h"
 
+#include <chrono>
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -119,6 +120,9 @@ public:
     QByteArray faultPlan;
     // Parameter ids whose writes the device refuses (reply byte 1).
     QSet<int> refusedWrites;
+    // How long the device is silent while it restarts after a factory reset
+    // (sim_reset.cpp).
+    std::chrono::milliseconds restartTime{0};
 
     Mode mode() const { return m_mode; }
     const QMap<int, Param> &params() const { return m_params; }
@@ -147,6 +151,8 @@ private:
     void storeMenuValue(MenuEntry entry, int value);
     void followStickWrite(int id);
     QByteArray menuStatus() const;
+    void factoryReset();
+    bool restarting() const;
 
     Identity m_identity;
     QMap<int, Param> m_params;
@@ -162,6 +168,7 @@ private:
     QByteArray m_uploaded;
     int m_uploadUnits = 0;
     int m_factoryResets = 0;
+    std::chrono::steady_clock::time_point m_silentUntil{};
     QMap<int, int> m_requestCounts;
 };
 
