@@ -10,24 +10,6 @@
 
 namespace {
 
-// A JSON number with an integer value, or a decimal integer written as text.
-std::optional<int> readInteger(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) <= std::numeric_limits<int>::max())
-            return int(d);
-        return std::nullopt;
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const int n = value.toString().trimmed().toInt(&ok, 10);
-        if (ok)
-            return n;
-    }
-    return std::nullopt;
-}
-
 // Any value in its text form; none when absent or null.
 std::optional<QString> readText(const QJsonValue &value)
 {
@@ -91,14 +73,19 @@ int compareEntries(const QVFirmware &a, const QVFirmware &b)
 
 } // namespace
 
-QVFirmware QVFirmware::fromJson(const QJsonObject &json)
+std::optional<QVFirmware> QVFirmware::fromJson(const QJsonObject &json)
 {
+    const FirmwareCatalogue::ServiceInteger id = FirmwareCatalogue::readInteger(json.value(QLatin1String("id")));
+    const FirmwareCatalogue::ServiceInteger features =
+        FirmwareCatalogue::readInteger(json.value(QLatin1String("features")));
+    if (id.outOfRange || features.outOfRange)
+        return std::nullopt;
     QVFirmware entry;
-    entry.id = readInteger(json.value(QLatin1String("id"))).value_or(0);
+    entry.id = id.value.value_or(0);
     entry.description = readText(json.value(QLatin1String("description")));
     entry.status = readText(json.value(QLatin1String("status")));
     entry.created = readText(json.value(QLatin1String("created")));
-    entry.features = readInteger(json.value(QLatin1String("features")));
+    entry.features = features.value;
     return entry;
 }
 
@@ -106,17 +93,46 @@ QList<QVFirmware> QVFirmware::listFromJson(const QJsonArray &dataList)
 {
     QList<QVFirmware> entries;
     for (const QJsonValue &value : dataList) {
-        if (value.isObject())
-            entries << fromJson(value.toObject());
+        if (!value.isObject())
+            continue;
+        if (const std::optional<QVFirmware> entry = fromJson(value.toObject()))
+            entries << *entry;
     }
     return entries;
 }
 
 namespace FirmwareCatalogue {
 
-bool passesFilter(const QVFirmware &entry, int mask, int deviceFeatures)
+ServiceInteger readInteger(const QJsonValue &value)
 {
-    const int features = entry.features.value_or(0);
+    ServiceInteger read;
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (d != std::trunc(d))
+            return read;
+        // 2^63 itself does not fit; every whole double below it does.
+        if (std::abs(d) < 0x1p63)
+            read.value = qint64(d);
+        else
+            read.outOfRange = true;
+        return read;
+    }
+    if (value.isString()) {
+        static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+        const QString text = value.toString().trimmed();
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok, 10);
+        if (ok)
+            read.value = n;
+        else
+            read.outOfRange = decimal.match(text).hasMatch();
+    }
+    return read;
+}
+
+bool passesFilter(const QVFirmware &entry, qint64 mask, qint64 deviceFeatures)
+{
+    const qint64 features = entry.features.value_or(0);
     const bool deviceHasAll = (features & deviceFeatures) == features;
     if (mask == 0)
         return features == 0 || deviceHasAll;
@@ -143,7 +159,7 @@ bool sortsBefore(const QVFirmware &a, const QVFirmware &b)
     return compareEntries(a, b) < 0;
 }
 
-QList<QVFirmware> filtered(const QList<QVFirmware> &entries, int mask, int deviceFeatures)
+QList<QVFirmware> filtered(const QList<QVFirmware> &entries, qint64 mask, qint64 deviceFeatures)
 {
     QList<QVFirmware> list;
     for (const QVFirmware &entry : entries) {

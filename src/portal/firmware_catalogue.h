@@ -14,20 +14,21 @@
 struct QVFirmware {
     // The catalogue id (status "available") or the id of the downloadable
     // data (status "done").
-    int id = 0;
+    qint64 id = 0;
     std::optional<QString> description;
     // "done": download with getFirmware(id); "available": commission first;
     // anything else cannot be installed.
     std::optional<QString> status;
     std::optional<QString> created;
     // none or 0: an image without special features.
-    std::optional<int> features;
+    std::optional<qint64> features;
 
-    // Members that are absent or do not parse take their empty value; the
-    // entry is always made.
-    static QVFirmware fromJson(const QJsonObject &json);
-    // The objects of a catalogue reply's dataList in their order; other
-    // elements are skipped.
+    // Members that are absent or do not parse take their empty value. A
+    // whole number beyond 64 bits in "id" or "features" gives no entry: read
+    // as "none" it would offer the image to every device.
+    static std::optional<QVFirmware> fromJson(const QJsonObject &json);
+    // The entries of a catalogue reply's dataList in their order; elements
+    // that are not objects, or give no entry, are skipped.
     static QList<QVFirmware> listFromJson(const QJsonArray &dataList);
 };
 
@@ -37,7 +38,7 @@ namespace FirmwareCatalogue {
 // No ticked feature (mask 0): entries without features and those whose
 // features the device has. Otherwise: entries whose features are exactly the
 // ticked ones, all of which the device has.
-bool passesFilter(const QVFirmware &entry, int mask, int deviceFeatures);
+bool passesFilter(const QVFirmware &entry, qint64 mask, qint64 deviceFeatures);
 
 // [major, minor, patch] of the first "v<n>.<n>.<n>" (any case), or none.
 std::optional<std::array<int, 3>> versionParts(const std::optional<QString> &description);
@@ -49,7 +50,14 @@ bool sortsBefore(const QVFirmware &a, const QVFirmware &b);
 
 // The passing entries in sort order; entries that compare equal keep their
 // order.
-QList<QVFirmware> filtered(const QList<QVFirmware> &entries, int mask, int deviceFeatures);
+QList<QVFirmware> filtered(const QList<QVFirmware> &entries, qint64 mask, qint64 deviceFeatures);
+
+// A whole number of the service: a JSON number, or decimal text.
+struct ServiceInteger {
+    std::optional<qint64> value; // none: absent, or neither a whole number nor its text
+    bool outOfRange = false;     // a whole number beyond 64 bits
+};
+ServiceInteger readInteger(const QJsonValue &value);
 
 // The strategy's title of the description, none when empty.
 std::optional<QString> versionTitle(const FirmwareFilterStrategy &strategy, const std::optional<QString> &description);

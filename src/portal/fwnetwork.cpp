@@ -15,6 +15,8 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <cmath>
+
 namespace {
 
 const QByteArray kFormContentType = "application/x-www-form-urlencoded";
@@ -111,6 +113,11 @@ QString FWNetwork::notInitialisedText()
     return QStringLiteral("FWNetwork nicht initialisiert. Rufe init() auf.");
 }
 
+QString FWNetwork::replyTooLargeText(qint64 maxBytes)
+{
+    return QStringLiteral("the server's reply is larger than %1 KiB and was refused").arg(maxBytes / 1024);
+}
+
 FWNetwork::FWNetwork(PortalEndpoint endpoint, Scheduler &scheduler, QObject *parent)
     : QObject(parent)
     , m_endpoint(std::move(endpoint))
@@ -164,10 +171,10 @@ QCoro::Task<QString> FWNetwork::init()
     co_return QString();
 }
 
-bool FWNetwork::acceptsPeer(const QString &host, const QSslCertificate &certificate) const
+bool FWNetwork::acceptsHandshake(const QString &host, const QSslCertificate &peer) const
 {
-    return m_trustedHosts.contains(host.toLower())
-        && checkCertificate(certificate, host, m_endpoint.pins, QDateTime::currentDateTimeUtc())
+    return !peer.isNull() && m_trustedHosts.contains(host.toLower())
+        && checkCertificate(peer, host, m_endpoint.pins, QDateTime::currentDateTimeUtc())
         == CertificateVerdict::accepted;
 }
 
@@ -175,6 +182,7 @@ bool FWNetwork::acceptsPeer(const QString &host, const QSslCertificate &certific
 struct FWNetwork::Request {
     bool refusedCertificate = false;
     bool timedOut = false;
+    bool tooLarge = false;
 };
 
 void FWNetwork::watchConnection(QNetworkReply *reply, const std::shared_ptr<Request> &request)
@@ -185,10 +193,7 @@ void FWNetwork::watchConnection(QNetworkReply *reply, const std::shared_ptr<Requ
     connect(reply, &QNetworkReply::sslErrors, this, [this, guarded, request](const QList<QSslError> &errors) {
         if (!guarded)
             return;
-        QSslCertificate peer = guarded->sslConfiguration().peerCertificate();
-        if (peer.isNull() && !errors.isEmpty())
-            peer = errors.first().certificate();
-        if (acceptsPeer(guarded->url().host(), peer))
+        if (acceptsHandshake(guarded->url().host(), guarded->sslConfiguration().peerCertificate()))
             guarded->ignoreSslErrors(errors);
         else
             request->refusedCertificate = true;
@@ -196,14 +201,14 @@ void FWNetwork::watchConnection(QNetworkReply *reply, const std::shared_ptr<Requ
     // Every finished handshake is looked at again, also one whose errors an
     // earlier connection's acceptance already covered.
     connect(reply, &QNetworkReply::encrypted, this, [this, guarded, request] {
-        if (guarded && !acceptsPeer(guarded->url().host(), guarded->sslConfiguration().peerCertificate())) {
+        if (guarded && !acceptsHandshake(guarded->url().host(), guarded->sslConfiguration().peerCertificate())) {
             request->refusedCertificate = true;
             guarded->abort();
         }
     });
 }
 
-QCoro::Task<PortalReply> FWNetwork::postCommand(QByteArray formBody, QUrl url)
+QCoro::Task<PortalReply> FWNetwork::postCommand(QByteArray formBody, QUrl url, qint64 maxBytes)
 {
     if (!m_http)
         co_return PortalReply::failure(notInitialisedText());
@@ -213,6 +218,10 @@ QCoro::Task<PortalReply> FWNetwork::postCommand(QByteArray formBody, QUrl url)
     httpRequest.setSslConfiguration(m_tls);
     httpRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     httpRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Automatic);
+    // Qt 6.4 still sends requests queued on an HTTP/2 connection after one of
+    // them was aborted (a refused certificate, a time-out): one request per
+    // connection of HTTP/1.1 keeps an abort final.
+    httpRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     QPointer<QNetworkReply> reply = m_http->post(httpRequest, formBody);
     auto request = std::make_shared<Request>();
     watchConnection(reply, request);
@@ -226,9 +235,21 @@ QCoro::Task<PortalReply> FWNetwork::postCommand(QByteArray formBody, QUrl url)
         });
     };
     restartIdle();
+    // A body beyond the limit is refused as soon as it is announced or seen.
+    const auto checkSize = [reply, request, maxBytes](qint64 received, qint64 announced) {
+        if (reply && (received > maxBytes || announced > maxBytes)) {
+            request->tooLarge = true;
+            reply->abort();
+        }
+    };
     connect(reply, &QNetworkReply::uploadProgress, reply, restartIdle);
     connect(reply, &QNetworkReply::downloadProgress, reply, restartIdle);
+    connect(reply, &QNetworkReply::downloadProgress, reply, checkSize);
     connect(reply, &QNetworkReply::metaDataChanged, reply, restartIdle);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, checkSize] {
+        if (reply)
+            checkSize(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
     connect(reply, &QNetworkReply::encrypted, reply, restartIdle);
 
     co_await qCoro(reply.data()).waitForFinished();
@@ -245,9 +266,13 @@ QCoro::Task<PortalReply> FWNetwork::postCommand(QByteArray formBody, QUrl url)
         co_return PortalReply::failure(secureConnectionFailedText());
     if (request->timedOut)
         co_return PortalReply::failure(QStringLiteral("no data from the server for %1 s").arg(idleTimeoutMs / 1000));
+    if (request->tooLarge)
+        co_return PortalReply::failure(replyTooLargeText(maxBytes));
     if (status >= 400)
         co_return PortalReply::failure(QStringLiteral("HTTP status %1").arg(status));
-    if (status <= 0)
+    // Whatever the status line said: a body cut off by a closed connection
+    // is no reply.
+    if (error != QNetworkReply::NoError || status <= 0)
         co_return PortalReply::failure(reply->errorString());
 
     PortalReply result;
@@ -259,7 +284,7 @@ QCoro::Task<PortalReply> FWNetwork::postCommand(QByteArray formBody, QUrl url)
 
 QCoro::Task<PortalReply> FWNetwork::postCommand(const CommandJson &command)
 {
-    return postCommand(command.toFormBody(), m_endpoint.commandUrl());
+    return postCommand(command.toFormBody(), m_endpoint.commandUrl(), m_endpoint.maxReplyBytes);
 }
 
 std::optional<QUrl> FWNetwork::sameServiceTarget(const QByteArray &location) const
@@ -282,7 +307,7 @@ QCoro::Task<PortalReply> FWNetwork::open()
         co_return reply;
     if (reply.status >= 300 && reply.status <= 399 && !reply.location.trimmed().isEmpty()) {
         if (const auto target = sameServiceTarget(reply.location.trimmed())) {
-            PortalReply second = co_await postCommand(command.toFormBody(), *target);
+            PortalReply second = co_await postCommand(command.toFormBody(), *target, m_endpoint.maxReplyBytes);
             if (!self)
                 co_return reply;
             if (second.ok())
@@ -301,11 +326,15 @@ QCoro::Task<PortalReply> FWNetwork::open()
     if (!version.isObject())
         co_return reply;
     const QJsonObject parts = version.toObject();
-    const auto number = [&parts](const char *name) -> std::optional<int> {
+    // Numbers, taken as whole numbers; one beyond 64 bits is no version.
+    const auto number = [&parts](const char *name) -> std::optional<qint64> {
         const QJsonValue v = parts.value(QLatin1String(name));
         if (!v.isDouble())
             return std::nullopt;
-        return int(v.toDouble());
+        const double whole = std::trunc(v.toDouble());
+        if (!(std::abs(whole) < 0x1p63))
+            return std::nullopt;
+        return qint64(whole);
     };
     if (success && number("minor") == 1 && number("major") && number("patch"))
         m_isOpen = true;
@@ -410,7 +439,7 @@ QCoro::Task<PortalReply> FWNetwork::getCustomDataList(int deviceTypeId, QString 
                                 QJsonArray{QStringLiteral("firmware"), QStringLiteral("fwLatest")}));
 }
 
-QCoro::Task<PortalReply> FWNetwork::commissionCatalogEntry(int catalogId, int deviceTypeId, QString uid)
+QCoro::Task<PortalReply> FWNetwork::commissionCatalogEntry(qint64 catalogId, int deviceTypeId, QString uid)
 {
     return postCommand(CommandJson(QStringLiteral("commissionCatalogEntry"))
                            .add(QStringLiteral("catalogId"), catalogId)
@@ -419,11 +448,12 @@ QCoro::Task<PortalReply> FWNetwork::commissionCatalogEntry(int catalogId, int de
                            .add(QStringLiteral("forceFree"), false));
 }
 
-QCoro::Task<PortalReply> FWNetwork::getFirmware(int dataId, int deviceTypeId, QString uid)
+QCoro::Task<PortalReply> FWNetwork::getFirmware(qint64 dataId, int deviceTypeId, QString uid)
 {
-    return postCommand(CommandJson(QStringLiteral("getData"))
-                           .add(QStringLiteral("type"), QStringLiteral("custom"))
-                           .add(QStringLiteral("dataId"), dataId)
-                           .add(QStringLiteral("deviceTypeId"), deviceTypeId)
-                           .add(QStringLiteral("uid"), uid));
+    const CommandJson command = CommandJson(QStringLiteral("getData"))
+                                    .add(QStringLiteral("type"), QStringLiteral("custom"))
+                                    .add(QStringLiteral("dataId"), dataId)
+                                    .add(QStringLiteral("deviceTypeId"), deviceTypeId)
+                                    .add(QStringLiteral("uid"), uid);
+    return postCommand(command.toFormBody(), m_endpoint.commandUrl(), m_endpoint.maxFirmwareBytes);
 }

@@ -29,6 +29,10 @@ struct PortalEndpoint {
     quint16 port = 443;
     QString apiPath = QStringLiteral("/1.1");
     PinnedKeys pins;
+    // The most a reply body may hold: a command's reply (the catalogue is the
+    // largest) and a firmware image, with a wide margin over the models' images.
+    qint64 maxReplyBytes = 4 << 20;
+    qint64 maxFirmwareBytes = 8 << 20;
 
     static PortalEndpoint fromBuild();
     // https://host[:port]/1.1/ — every command is posted there.
@@ -100,21 +104,27 @@ public:
     QCoro::Task<PortalReply> takeDeviceOwnership(int deviceTypeId, QString uid);
     QCoro::Task<PortalReply> requestDeviceMovement(int deviceTypeId, QString uid);
     QCoro::Task<PortalReply> getCustomDataList(int deviceTypeId, QString uid);
-    QCoro::Task<PortalReply> commissionCatalogEntry(int catalogId, int deviceTypeId, QString uid);
+    QCoro::Task<PortalReply> commissionCatalogEntry(qint64 catalogId, int deviceTypeId, QString uid);
     // The body is the firmware image as raw bytes.
-    QCoro::Task<PortalReply> getFirmware(int dataId, int deviceTypeId, QString uid);
+    QCoro::Task<PortalReply> getFirmware(qint64 dataId, int deviceTypeId, QString uid);
+
+    // Whether a handshake's certificate errors may be passed over: only for
+    // a peer certificate that passes the pin check for a trusted host. A
+    // handshake without a peer certificate is refused, whatever the errors
+    // name (they may name any certificate of a chain the server sends).
+    bool acceptsHandshake(const QString &host, const QSslCertificate &peer) const;
 
     // German only, as the service's users have always seen them.
     static QString pinningFailedText(const QString &host);
     static QString secureConnectionFailedText();
     static QString notInitialisedText();
+    static QString replyTooLargeText(qint64 maxBytes);
 
 private:
     struct Request;
-    QCoro::Task<PortalReply> postCommand(QByteArray formBody, QUrl url);
+    QCoro::Task<PortalReply> postCommand(QByteArray formBody, QUrl url, qint64 maxBytes);
     QCoro::Task<PortalReply> postCommand(const CommandJson &command);
     QCoro::Task<std::optional<QSslCertificate>> probeCertificate();
-    bool acceptsPeer(const QString &host, const QSslCertificate &certificate) const;
     void watchConnection(QNetworkReply *reply, const std::shared_ptr<Request> &request);
     // A redirect of open() is followed only to https on the service's host.
     std::optional<QUrl> sameServiceTarget(const QByteArray &location) const;

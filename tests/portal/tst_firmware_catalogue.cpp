@@ -3,7 +3,9 @@
 #include <QJsonDocument>
 #include <QTest>
 
-Q_DECLARE_METATYPE(std::optional<int>)
+#include <limits>
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
@@ -13,7 +15,7 @@ QJsonObject object(const char *json)
     return QJsonDocument::fromJson(json).object();
 }
 
-QVFirmware entry(std::optional<int> features, const char *description = nullptr, const char *created = nullptr)
+QVFirmware entry(std::optional<qint64> features, const char *description = nullptr, const char *created = nullptr)
 {
     QVFirmware firmware;
     firmware.features = features;
@@ -42,74 +44,95 @@ private slots:
     void fromJson_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<int>("id");
-        QTest::addColumn<std::optional<int>>("features");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<std::optional<qint64>>("features");
         QTest::addColumn<std::optional<QString>>("description");
 
-        const std::optional<int> noFeatures;
+        const std::optional<qint64> noFeatures;
         const std::optional<QString> noText;
-        QTest::newRow("numbers") << QByteArray(R"({"id":3,"features":5,"description":"v1.2.3"})") << 3
-                                 << std::optional<int>(5) << std::optional<QString>("v1.2.3");
-        QTest::newRow("decimal texts") << QByteArray(R"({"id":"17","features":"5"})") << 17
-                                       << std::optional<int>(5) << noText;
-        QTest::newRow("absent") << QByteArray("{}") << 0 << noFeatures << noText;
-        QTest::newRow("letters") << QByteArray(R"({"id":"x1","features":"abc"})") << 0 << noFeatures << noText;
-        QTest::newRow("fraction is no integer") << QByteArray(R"({"id":2.5,"features":1.5})") << 0 << noFeatures << noText;
-        QTest::newRow("null description") << QByteArray(R"({"description":null})") << 0 << noFeatures << noText;
-        QTest::newRow("number description") << QByteArray(R"({"description":42})") << 0 << noFeatures
+        const auto f = [](qint64 v) { return std::optional<qint64>(v); };
+        QTest::newRow("numbers") << QByteArray(R"({"id":3,"features":5,"description":"v1.2.3"})") << true << qint64(3)
+                                 << f(5) << std::optional<QString>("v1.2.3");
+        QTest::newRow("decimal texts") << QByteArray(R"({"id":"17","features":"5"})") << true << qint64(17) << f(5)
+                                       << noText;
+        QTest::newRow("absent") << QByteArray("{}") << true << qint64(0) << noFeatures << noText;
+        QTest::newRow("letters") << QByteArray(R"({"id":"x1","features":"abc"})") << true << qint64(0) << noFeatures
+                                 << noText;
+        QTest::newRow("fraction is no integer") << QByteArray(R"({"id":2.5,"features":1.5})") << true << qint64(0)
+                                                << noFeatures << noText;
+        QTest::newRow("null description") << QByteArray(R"({"description":null})") << true << qint64(0) << noFeatures
+                                          << noText;
+        QTest::newRow("number description") << QByteArray(R"({"description":42})") << true << qint64(0) << noFeatures
                                             << std::optional<QString>("42");
+        QTest::newRow("features beyond 32 bits are features") << QByteArray(R"({"id":4294967297,"features":4294967296})")
+                                                              << true << qint64(4294967297) << f(4294967296) << noText;
+        QTest::newRow("largest 64-bit text") << QByteArray(R"({"id":"9223372036854775807"})") << true
+                                             << std::numeric_limits<qint64>::max() << noFeatures << noText;
+        QTest::newRow("features beyond 64 bits: no entry") << QByteArray(R"({"id":1,"features":1e300})") << false
+                                                           << qint64(0) << noFeatures << noText;
+        QTest::newRow("features text beyond 64 bits: no entry")
+            << QByteArray(R"({"id":1,"features":"18446744073709551616"})") << false << qint64(0) << noFeatures << noText;
+        QTest::newRow("id beyond 64 bits: no entry") << QByteArray(R"({"id":9.3e18})") << false << qint64(0)
+                                                     << noFeatures << noText;
     }
 
     void fromJson()
     {
         QFETCH(QByteArray, json);
-        const QVFirmware firmware = QVFirmware::fromJson(object(json.constData()));
-        QTEST(firmware.id, "id");
-        QTEST(firmware.features, "features");
-        QTEST(firmware.description, "description");
+        QFETCH(bool, kept);
+        const std::optional<QVFirmware> firmware = QVFirmware::fromJson(object(json.constData()));
+        QCOMPARE(firmware.has_value(), kept);
+        if (!kept)
+            return;
+        QTEST(firmware->id, "id");
+        QTEST(firmware->features, "features");
+        QTEST(firmware->description, "description");
     }
 
     void listSkipsNonObjects()
     {
         const QJsonArray list = QJsonDocument::fromJson(
-            R"([{"id":1,"status":"done","created":"2024-03-01"}, 7, "x", null, [], {"id":2}])").array();
+            R"([{"id":1,"status":"done","created":"2024-03-01"}, 7, "x", null, [], {"id":1e300}, {"id":2}])").array();
         const QList<QVFirmware> entries = QVFirmware::listFromJson(list);
         QCOMPARE(entries.size(), 2);
-        QCOMPARE(entries[0].id, 1);
+        QCOMPARE(entries[0].id, qint64(1));
         QCOMPARE(entries[0].status, std::optional<QString>("done"));
         QCOMPARE(entries[0].created, std::optional<QString>("2024-03-01"));
-        QCOMPARE(entries[1].id, 2);
+        QCOMPARE(entries[1].id, qint64(2));
         QCOMPARE(entries[1].status, std::optional<QString>());
     }
 
     void filter_data()
     {
-        QTest::addColumn<int>("mask");
-        QTest::addColumn<int>("device");
-        QTest::addColumn<std::optional<int>>("features");
+        QTest::addColumn<qint64>("mask");
+        QTest::addColumn<qint64>("device");
+        QTest::addColumn<std::optional<qint64>>("features");
         QTest::addColumn<bool>("passes");
 
-        const auto f = [](int v) { return std::optional<int>(v); };
-        QTest::newRow("no mask, none") << 0 << 0x3 << std::optional<int>() << true;
-        QTest::newRow("no mask, 0") << 0 << 0x3 << f(0) << true;
-        QTest::newRow("no mask, 0x1") << 0 << 0x3 << f(0x1) << true;
-        QTest::newRow("no mask, 0x2") << 0 << 0x3 << f(0x2) << true;
-        QTest::newRow("no mask, 0x3") << 0 << 0x3 << f(0x3) << true;
-        QTest::newRow("no mask, 0x4") << 0 << 0x3 << f(0x4) << false;
-        QTest::newRow("no mask, 0x5") << 0 << 0x3 << f(0x5) << false;
-        QTest::newRow("no mask, none on a bare device") << 0 << 0 << std::optional<int>() << true;
-        QTest::newRow("Tele, exactly 0x1") << 0x1 << 0x3 << f(0x1) << true;
-        QTest::newRow("Tele, 0x3 is more") << 0x1 << 0x3 << f(0x3) << false;
-        QTest::newRow("Tele, none") << 0x1 << 0x3 << std::optional<int>() << false;
-        QTest::newRow("Tele+Gov, device lacks Gov") << 0x3 << 0x1 << f(0x3) << false;
-        QTest::newRow("Tele+Gov, device has both") << 0x3 << 0x3 << f(0x3) << true;
+        const auto f = [](qint64 v) { return std::optional<qint64>(v); };
+        QTest::newRow("no mask, none") << qint64(0) << qint64(0x3) << std::optional<qint64>() << true;
+        QTest::newRow("no mask, 0") << qint64(0) << qint64(0x3) << f(0) << true;
+        QTest::newRow("no mask, 0x1") << qint64(0) << qint64(0x3) << f(0x1) << true;
+        QTest::newRow("no mask, 0x2") << qint64(0) << qint64(0x3) << f(0x2) << true;
+        QTest::newRow("no mask, 0x3") << qint64(0) << qint64(0x3) << f(0x3) << true;
+        QTest::newRow("no mask, 0x4") << qint64(0) << qint64(0x3) << f(0x4) << false;
+        QTest::newRow("no mask, 0x5") << qint64(0) << qint64(0x3) << f(0x5) << false;
+        QTest::newRow("no mask, none on a bare device") << qint64(0) << qint64(0) << std::optional<qint64>() << true;
+        QTest::newRow("Tele, exactly 0x1") << qint64(0x1) << qint64(0x3) << f(0x1) << true;
+        QTest::newRow("Tele, 0x3 is more") << qint64(0x1) << qint64(0x3) << f(0x3) << false;
+        QTest::newRow("Tele, none") << qint64(0x1) << qint64(0x3) << std::optional<qint64>() << false;
+        QTest::newRow("Tele+Gov, device lacks Gov") << qint64(0x3) << qint64(0x1) << f(0x3) << false;
+        QTest::newRow("no mask, a feature beyond 32 bits the device lacks")
+            << qint64(0) << qint64(0x3) << f(qint64(1) << 32) << false;
+        QTest::newRow("Tele+Gov, device has both") << qint64(0x3) << qint64(0x3) << f(0x3) << true;
     }
 
     void filter()
     {
-        QFETCH(int, mask);
-        QFETCH(int, device);
-        QFETCH(std::optional<int>, features);
+        QFETCH(qint64, mask);
+        QFETCH(qint64, device);
+        QFETCH(std::optional<qint64>, features);
         QTEST(FirmwareCatalogue::passesFilter(entry(features), mask, device), "passes");
     }
 

@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QNetworkCookieJar>
+#include <QSslCertificate>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
@@ -17,6 +18,9 @@ Q_DECLARE_METATYPE(Command)
 Q_DECLARE_METATYPE(Reply)
 
 namespace {
+
+constexpr int kCommandLimit = 4 * 1024;
+constexpr int kFirmwareLimit = 16 * 1024;
 
 const QJsonObject kOpenBody{{"success", true}, {"version", QJsonObject{{"major", 1}, {"minor", 1}, {"patch", 0}}}};
 
@@ -152,6 +156,10 @@ private slots:
         QTest::newRow("302 to another port is not followed")
             << redirect("https://localhost:1" + next) << open << 1 << false << false;
         QTest::newRow("404 is an error") << Reply::json(kOpenBody, 404) << none << 1 << false << false;
+        QTest::newRow("major beyond 64 bits") << versioned({{"major", 1e300}, {"minor", 1}, {"patch", 0}}) << none << 1
+                                              << false << false;
+        QTest::newRow("minor beyond 64 bits") << versioned({{"major", 1}, {"minor", -1e300}, {"patch", 0}}) << none
+                                              << 1 << false << false;
     }
 
     void openRule()
@@ -343,6 +351,82 @@ private slots:
         QVERIFY2(download.ok(), qPrintable(download.error));
         QCOMPARE(download.body.size(), image.size());
         QVERIFY(download.body == image);
+    }
+
+    // Replies that must not reach the caller as a reply, whatever their
+    // status line: cut off on the way, or larger than the limit for them.
+    void replyBodies_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<bool>("firmware");  // getData, else signOff
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("error");  // expected text, empty: any
+
+        const auto bytes = [](int n, std::optional<int> announced = std::nullopt) {
+            Reply reply = Reply::plain(200, QByteArray(n, 'x'), "application/octet-stream");
+            reply.announcedLength = announced;
+            return reply;
+        };
+        const QString tooLargeCommand = FWNetwork::replyTooLargeText(kCommandLimit);
+        const QString tooLargeImage = FWNetwork::replyTooLargeText(kFirmwareLimit);
+        QTest::newRow("cut off: 10 of 1000 bytes") << bytes(10, 1000) << false << false << QString();
+        QTest::newRow("image cut off") << bytes(1000, 3000) << true << false << QString();
+        QTest::newRow("command reply at its limit") << bytes(kCommandLimit) << false << true << QString();
+        QTest::newRow("command reply over its limit") << bytes(kCommandLimit + 1) << false << false << tooLargeCommand;
+        QTest::newRow("image over the command limit") << bytes(kFirmwareLimit) << true << true << QString();
+        QTest::newRow("image over its limit") << bytes(kFirmwareLimit + 1) << true << false << tooLargeImage;
+        QTest::newRow("a short body announced over the limit")
+            << bytes(10, kFirmwareLimit * 4) << true << false << tooLargeImage;
+    }
+
+    void replyBodies()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(bool, firmware);
+        QFETCH(bool, ok);
+        QFETCH(QString, error);
+        PortalEndpoint endpoint = m_fixture.endpoint();
+        endpoint.maxReplyBytes = kCommandLimit;
+        endpoint.maxFirmwareBytes = kFirmwareLimit;
+        FWNetwork network(endpoint, m_scheduler);
+        QCOMPARE(QCoro::waitFor(network.init()), QString());
+        m_fixture.standIn.setReply(firmware ? "getData" : "signOff", reply);
+        const PortalReply got = QCoro::waitFor(firmware ? network.getFirmware(9001, 7, "SN-1") : network.signOff());
+        QCOMPARE(got.ok(), ok);
+        if (ok)
+            QCOMPARE(got.body, reply.body);
+        else
+            QVERIFY(got.body.isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(got.error, error);
+        // The client goes on working.
+        m_fixture.standIn.clearReplies();
+        QVERIFY(QCoro::waitFor(network.signOff()).ok());
+    }
+
+    // A handshake's certificate errors are passed over only for a peer
+    // certificate that passes the pins: never without one, whatever
+    // certificate the errors name.
+    void handshakeNeedsThePeerCertificate_data()
+    {
+        QTest::addColumn<QString>("peer");  // empty: none
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("pinned key") << "good.pem" << "localhost" << true;
+        QTest::newRow("no peer certificate") << "" << "localhost" << false;
+        QTest::newRow("swapped key") << "swapped.pem" << "localhost" << false;
+        QTest::newRow("host never probed") << "good.pem" << "portal.example.net" << false;
+    }
+
+    void handshakeNeedsThePeerCertificate()
+    {
+        QFETCH(QString, peer);
+        QFETCH(QString, host);
+        QVERIFY(initialise());
+        const QSslCertificate certificate =
+            peer.isEmpty() ? QSslCertificate() : QSslCertificate(m_fixture.read(peer), QSsl::Pem);
+        QVERIFY(peer.isEmpty() || !certificate.isNull());
+        QTEST(m_network->acceptsHandshake(host, certificate), "accepted");
     }
 
     void silenceAbortsAfterTenSeconds()

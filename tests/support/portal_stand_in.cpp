@@ -215,7 +215,8 @@ void PortalStandIn::send(QSslSocket *socket, const Reply &reply, bool keepAlive)
         out += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto &[name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.announcedLength.value_or(int(reply.body.size()))) + "\r\n";
+    keepAlive = keepAlive && !reply.announcedLength;
     out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     socket->write(out + reply.body);
     if (!keepAlive)

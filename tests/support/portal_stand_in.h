@@ -33,6 +33,9 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         // Never answer (for time-outs).
         bool silent = false;
+        // Announce this length, send the body and close the connection: a
+        // reply cut off on its way.
+        std::optional<int> announcedLength;
 
         static Reply json(const QJsonObject &object, int status = 200);
         static Reply plain(int status, const QByteArray &body, const QByteArray &contentType = "text/plain");

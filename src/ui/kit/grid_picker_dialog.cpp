@@ -74,7 +74,8 @@ QFont GridPickerTile::captionFont() const
     QFont f = font();
     // 13.5 at the text's own scale; pixel sizes are whole, points are not.
     f.setPointSizeF(13.5 * 72.0 / 96.0);
-    f.setWeight(m_highlighted ? QFont::DemiBold : (m_picture.isNull() ? QFont::Medium : QFont::Normal));
+    const QFont::Weight highlightWeight = m_layout.boldHighlight ? QFont::Bold : QFont::DemiBold;
+    f.setWeight(m_highlighted ? highlightWeight : (m_picture.isNull() ? QFont::Medium : QFont::Normal));
     return f;
 }
 
@@ -84,36 +85,71 @@ void GridPickerTile::resizeEvent(QResizeEvent *event)
     update();
 }
 
-void GridPickerTile::paintCaption(QPainter &painter, const QRectF &box) const
+QStringList GridPickerTile::captionLines(qreal width) const
 {
     const QFont f = captionFont();
-    const QFontMetricsF metrics(f);
-    const double lineHeight = metrics.height() * 1.15;
     QTextLayout layout(text(), f);
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    QList<QPair<int, int>> lines;  // start, length
-    while (lines.size() < m_layout.captionLines) {
+    QList<QPair<int, int>> spans;  // start, length
+    while (spans.size() < m_layout.captionLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(box.width());
-        lines.append({line.textStart(), line.textLength()});
+        line.setLineWidth(width);
+        spans.append({line.textStart(), line.textLength()});
     }
     const bool cut = layout.createLine().isValid();
     layout.endLayout();
 
+    QStringList lines;
+    for (int i = 0; i < spans.size(); ++i) {
+        if (cut && i == spans.size() - 1)
+            lines << QFontMetricsF(f).elidedText(text().mid(spans[i].first).trimmed(), Qt::ElideRight, width);
+        else
+            lines << text().mid(spans[i].first, spans[i].second).trimmed();
+    }
+    return lines;
+}
+
+void GridPickerTile::paintCaption(QPainter &painter, const QRectF &box) const
+{
+    const QFont f = captionFont();
+    const double lineHeight = QFontMetricsF(f).height() * 1.15;
+    const QStringList lines = captionLines(box.width());
     painter.setFont(f);
     double y = box.top() + std::max(0.0, (box.height() - lines.size() * lineHeight) / 2);
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = text().mid(lines[i].first, lines[i].second).trimmed();
-        if (cut && i == lines.size() - 1)
-            line = metrics.elidedText(text().mid(lines[i].first).trimmed(), Qt::ElideRight, box.width());
+    for (const QString &line : lines) {
         painter.drawText(QRectF(box.left(), y, box.width(), lineHeight), Qt::AlignCenter, line);
         y += lineHeight;
     }
+}
+
+QRectF GridPickerTile::innerBox() const
+{
+    return QRectF(rect()).adjusted(m_layout.tilePadding, m_layout.tilePadding, -m_layout.tilePadding,
+                                   -m_layout.tilePadding);
+}
+
+double GridPickerTile::captionHeight() const
+{
+    // Room for all the lines, so that every picture of the grid has one size
+    // whatever its caption and highlight.
+    QFont measureFont = captionFont();
+    measureFont.setWeight(QFont::Bold);
+    return m_layout.captionLines * QFontMetricsF(measureFont).height() * 1.15;
+}
+
+QRectF GridPickerTile::pictureBox() const
+{
+    if (m_picture.isNull())
+        return {};
+    const QRectF inner = innerBox();
+    const double height = m_layout.pictureHeight > 0 ? std::min<double>(m_layout.pictureHeight, inner.height())
+                                                     : std::max(0.0, inner.height() - captionHeight() - 6);
+    return {inner.left() + m_layout.picturePadding, inner.top(), inner.width() - 2 * m_layout.picturePadding, height};
 }
 
 void GridPickerTile::paintEvent(QPaintEvent *)
@@ -122,12 +158,14 @@ void GridPickerTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const double borderWidth = 1 + m_level;
+    const double borderWidth = 1 + (m_layout.highlightBorder - 1) * m_level;
     const QColor border = mix(ThemeColors::grey400, theme.primary, m_level);
     const QRectF frame = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     painter.setPen(QPen(border, borderWidth));
-    painter.setBrush(m_layout.tintHighlighted ? ThemeColors::withOpacity(theme.primary, 0.12 * m_level)
-                                              : QColor(ThemeColors::transparent));
+    QColor fill = m_layout.whiteTiles ? ThemeColors::white : ThemeColors::transparent;
+    if (m_layout.tintHighlighted)
+        fill = ThemeColors::withOpacity(theme.primary, 0.12 * m_level);
+    painter.setBrush(fill);
     painter.drawRoundedRect(frame, m_layout.tileRadius, m_layout.tileRadius);
     if (hasFocus()) {
         painter.setPen(QPen(ThemeColors::withOpacity(theme.primary, 0.5), 1, Qt::DotLine));
@@ -135,30 +173,21 @@ void GridPickerTile::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(frame.adjusted(3, 3, -3, -3), m_layout.tileRadius - 3, m_layout.tileRadius - 3);
     }
 
-    const QRectF inner = QRectF(rect()).adjusted(m_layout.tilePadding, m_layout.tilePadding, -m_layout.tilePadding,
-                                                 -m_layout.tilePadding);
-    painter.setPen(palette().color(QPalette::WindowText));
+    const QRectF inner = innerBox();
+    const QColor captionColour = m_layout.whiteTiles ? ThemeColors::lightBodyText : palette().color(QPalette::WindowText);
+    painter.setPen(captionColour);
     if (m_picture.isNull()) {
         paintCaption(painter, inner);
         return;
     }
 
-    // The caption keeps room for all its lines, so that every picture of the
-    // grid has one size whatever its caption and highlight; the picture
-    // takes the rest.
-    QFont measureFont = captionFont();
-    measureFont.setWeight(QFont::DemiBold);
-    const double captionHeight = m_layout.captionLines * QFontMetricsF(measureFont).height() * 1.15;
-    const double pictureHeight = std::max(0.0, inner.height() - captionHeight - 6);
-    const QRectF pictureBox(inner.left() + m_layout.picturePadding, inner.top(),
-                            inner.width() - 2 * m_layout.picturePadding, pictureHeight);
-
+    const QRectF box = pictureBox();
     QPainterPath clip;
-    clip.addRoundedRect(pictureBox, 4, 4);
+    clip.addRoundedRect(box, 4, 4);
     painter.fillPath(clip, ThemeColors::white);
-    QSizeF fitted = QSizeF(m_picture.size()).scaled(pictureBox.size() - QSizeF(2, 2), Qt::KeepAspectRatio);
+    QSizeF fitted = QSizeF(m_picture.size()).scaled(box.size() - QSizeF(2, 2), Qt::KeepAspectRatio);
     QRectF target(QPointF(0, 0), fitted);
-    target.moveCenter(pictureBox.center());
+    target.moveCenter(box.center());
     painter.save();
     painter.setClipPath(clip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -166,10 +195,11 @@ void GridPickerTile::paintEvent(QPaintEvent *)
     painter.restore();
     painter.setPen(QPen(ThemeColors::grey600, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(pictureBox, 4, 4);
+    painter.drawRoundedRect(box, 4, 4);
 
-    painter.setPen(palette().color(QPalette::WindowText));
-    paintCaption(painter, QRectF(inner.left(), inner.bottom() - captionHeight, inner.width(), captionHeight));
+    painter.setPen(captionColour);
+    const double captionTop = box.bottom() + 6;
+    paintCaption(painter, QRectF(inner.left(), captionTop, inner.width(), std::max(0.0, inner.bottom() - captionTop)));
 }
 
 // --- GridPickerDialog ---------------------------------------------------------------------------

@@ -28,10 +28,13 @@ struct GridPickerLayout {
     double aspect = 1.1;       // tile width to height
     int tilePadding = 12;
     int tileRadius = 12;
-    int pictureHeight = 50;    // only a bound: the picture takes what the caption leaves
+    int pictureHeight = 0;     // the picture box's height; 0: what the caption leaves
     int picturePadding = 5;    // horizontal, around the picture box
     int captionLines = 3;      // more is cut with an ellipsis
     bool tintHighlighted = false;  // highlighted tile also takes a light primary tint
+    int highlightBorder = 2;   // the highlighted tile's border width; the others' is 1
+    bool boldHighlight = false;    // the highlighted caption bold, not semi-bold
+    bool whiteTiles = false;   // tiles on white in both themes, captions in dark text
 };
 
 // A tappable tile of a grid picker. Its border eases between the plain and
@@ -50,12 +53,20 @@ public:
 
     static constexpr int animationMs = 150;
 
+    QFont captionFont() const;
+    // The caption as it is drawn in a box of this width: at most the
+    // layout's lines, the last cut with an ellipsis when more would follow.
+    QStringList captionLines(qreal width) const;
+    // Where the picture goes (empty for a text tile).
+    QRectF pictureBox() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QFont captionFont() const;
+    QRectF innerBox() const;
+    double captionHeight() const;
     void paintCaption(QPainter &painter, const QRectF &box) const;
 
     const GridPickerLayout &m_layout;

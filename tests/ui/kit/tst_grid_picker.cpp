@@ -1,5 +1,8 @@
 #include "ui/kit/grid_picker_dialog.h"
 
+#include "settings/theme_colors.h"
+
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -127,6 +130,91 @@ private slots:
         dialog->selectTile(0);
         QTRY_COMPARE_WITH_TIMEOUT(tile->highlightLevel(), 0.0, 1000);
         dialog->reject();
+    }
+
+    // What a page's layout settings make of one tile, drawn on a dark page:
+    // the border's width and colour, the tile's ground, the caption's weight.
+    void tileLooks_data()
+    {
+        QTest::addColumn<int>("highlightBorder");
+        QTest::addColumn<bool>("whiteTiles");
+        QTest::addColumn<bool>("boldHighlight");
+        QTest::addColumn<bool>("highlighted");
+        QTest::addColumn<int>("border");  // the width drawn
+
+        QTest::newRow("plain tile: 1 grey, page shows through") << 2 << false << false << false << 1;
+        QTest::newRow("highlighted: 2 primary, semi-bold") << 2 << false << false << true << 2;
+        QTest::newRow("control style, plain: 1 grey on white") << 3 << true << true << false << 1;
+        QTest::newRow("control style, highlighted: 3 primary on white, bold") << 3 << true << true << true << 3;
+    }
+
+    void tileLooks()
+    {
+        QFETCH(int, highlightBorder);
+        QFETCH(bool, whiteTiles);
+        QFETCH(bool, boldHighlight);
+        QFETCH(bool, highlighted);
+        QFETCH(int, border);
+
+        GridPickerLayout layout;
+        layout.highlightBorder = highlightBorder;
+        layout.whiteTiles = whiteTiles;
+        layout.boldHighlight = boldHighlight;
+        GridPickerTile tile({QStringLiteral("vnplus/param/Style_Pro.png"), QStringLiteral("Pro")}, layout);
+        tile.resize(300, 100);
+        tile.setHighlighted(highlighted);  // hidden: no easing
+        QImage image(tile.size(), QImage::Format_ARGB32);
+        image.fill(ThemeColors::darkSurface);
+        {
+            QPainter painter(&image);
+            tile.render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+        }
+        const int x = image.width() / 2;
+        const QColor edge = highlighted ? ThemeColors::primary : ThemeColors::grey400;
+        for (int y = 0; y < border; ++y)
+            QCOMPARE(image.pixelColor(x, y).name(), edge.name());
+        const QColor ground = whiteTiles ? ThemeColors::white : ThemeColors::darkSurface;
+        QCOMPARE(image.pixelColor(x, border).name(), ground.name());
+
+        const QFont::Weight weight = !highlighted ? QFont::Normal : boldHighlight ? QFont::Bold : QFont::DemiBold;
+        QCOMPARE(tile.captionFont().weight(), weight);
+    }
+
+    void captionsWrapAndPictureKeepsItsHeight_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("captionLines");
+        QTest::addColumn<int>("pictureHeight");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("cut");
+
+        const QString longLabel = QStringLiteral("Vertical / Btn. down (backward) with words enough for more than three lines");
+        QTest::newRow("one word: one line") << QStringLiteral("Extreme") << 3 << 0 << 1 << false;
+        QTest::newRow("long caption: three lines, cut") << longLabel << 3 << 0 << 3 << true;
+        QTest::newRow("one line allowed: cut at once") << longLabel << 1 << 50 << 1 << true;
+        QTest::newRow("fixed picture of 50") << QStringLiteral("Horizontal (forward)") << 3 << 50 << 2 << false;
+    }
+
+    void captionsWrapAndPictureKeepsItsHeight()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, captionLines);
+        QFETCH(int, pictureHeight);
+        QFETCH(int, lines);
+        QFETCH(bool, cut);
+
+        GridPickerLayout layout;
+        layout.captionLines = captionLines;
+        layout.pictureHeight = pictureHeight;
+        GridPickerTile tile({QStringLiteral("vnplus/setup/hor_front.png"), label}, layout);
+        tile.resize(144, 131);
+        const QStringList shown = tile.captionLines(120);
+        QCOMPARE(shown.size(), lines);
+        QCOMPARE(shown.last().endsWith(QChar(0x2026)), cut);
+        if (pictureHeight > 0)
+            QCOMPARE(tile.pictureBox().height(), double(pictureHeight));
+        else
+            QVERIFY(tile.pictureBox().height() > 20);
     }
 
     void presets_data()

@@ -98,8 +98,10 @@ void SetupAOrientationPage::openPicker()
     if (m_picker)
         return;
     // "Default" highlights the first tile, whatever the parameter's default.
-    m_picker = new GridPickerDialog(title(texts()), orientations(m_model, texts()), shownOrientation(), 0,
-                                    GridPickerLayout{}, this);
+    GridPickerLayout layout;
+    layout.pictureHeight = 50;
+    m_picker = new GridPickerDialog(title(texts()), orientations(m_model, texts()), shownOrientation(), 0, layout,
+                                    this);
     connect(m_picker, &GridPickerDialog::chosen, this, [this](int index) {
         if (index != shownOrientation())
             m_orientation->save(index);

@@ -106,9 +106,10 @@ GridPickerLayout pickerLayout()
     layout.spacing = 10;
     layout.aspect = 3;
     layout.tilePadding = 8;
-    layout.pictureHeight = 100;
-    // Each label is one word: the picture takes the room of the other lines.
-    layout.captionLines = 1;
+    layout.captionLines = 3;
+    layout.highlightBorder = 3;
+    layout.boldHighlight = true;
+    layout.whiteTiles = true;
     return layout;
 }
 
