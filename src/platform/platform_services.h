@@ -61,6 +61,29 @@ public:
                            std::function<void(QStringList)> done) = 0;
 };
 
+// Files dragged onto and dropped on the application's window. A screen that
+// takes files listens while it is shown; the window reports only local paths,
+// in the order the drop gave them, and leaves deciding what they are to the
+// listener.
+class FileDropListener
+{
+public:
+    virtual ~FileDropListener() = default;
+    // Files are over the window (true) or have left it or been dropped (false).
+    virtual void fileDragHover(bool over) = 0;
+    virtual void filesDropped(const QStringList &paths) = 0;
+};
+
+class FileDropSource
+{
+public:
+    virtual ~FileDropSource() = default;
+    // The window accepts drags only while at least one listener is added.
+    // A listener removes itself before it goes away.
+    virtual void addListener(FileDropListener *listener) = 0;
+    virtual void removeListener(FileDropListener *listener) = 0;
+};
+
 // Facts of the installed application.
 class AppInfo
 {
@@ -79,5 +102,6 @@ struct PlatformServices {
     BlePlatform *ble = nullptr;
     UrlOpener *urlOpener = nullptr;
     FilePicker *filePicker = nullptr;
+    FileDropSource *fileDrops = nullptr;
     AppInfo *appInfo = nullptr;
 };

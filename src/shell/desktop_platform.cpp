@@ -7,7 +7,10 @@
 #include "platform/scheduler.h"
 
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QMimeData>
 
 bool DesktopUrlOpener::openUrl(const QUrl &url)
 {
@@ -35,6 +38,110 @@ void DialogFilePicker::pickFiles(const QString &title, const QStringList &nameFi
     dialog->open();
 }
 
+namespace {
+
+QStringList localFiles(const QMimeData *mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+} // namespace
+
+WindowFileDrops::WindowFileDrops(QWidget *window) : m_window(window)
+{
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+WindowFileDrops::~WindowFileDrops()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+void WindowFileDrops::addListener(FileDropListener *listener)
+{
+    if (listener && !m_listeners.contains(listener))
+        m_listeners.append(listener);
+    updateAcceptance();
+}
+
+void WindowFileDrops::removeListener(FileDropListener *listener)
+{
+    m_listeners.removeAll(listener);
+    if (m_listeners.isEmpty())
+        m_hovering = false;
+    updateAcceptance();
+}
+
+void WindowFileDrops::updateAcceptance()
+{
+    if (m_window)
+        m_window->setAcceptDrops(!m_listeners.isEmpty());
+}
+
+void WindowFileDrops::hover(bool over)
+{
+    if (m_hovering == over)
+        return;
+    m_hovering = over;
+    // A listener may remove itself (or another) while it is told.
+    const auto listeners = m_listeners;
+    for (FileDropListener *listener : listeners) {
+        if (m_listeners.contains(listener))
+            listener->fileDragHover(over);
+    }
+}
+
+bool WindowFileDrops::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || m_listeners.isEmpty())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto *drag = static_cast<QDragEnterEvent *>(event);
+        if (localFiles(drag->mimeData()).isEmpty())
+            return false;
+        drag->acceptProposedAction();
+        hover(true);
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!m_hovering)
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::DragLeave:
+        hover(false);
+        return true;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QStringList paths = localFiles(drop->mimeData());
+        hover(false);
+        if (paths.isEmpty())
+            return false;
+        drop->acceptProposedAction();
+        const auto listeners = m_listeners;
+        for (FileDropListener *listener : listeners) {
+            if (m_listeners.contains(listener))
+                listener->filesDropped(paths);
+        }
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
 struct DesktopPlatform::Parts {
     QtScheduler scheduler;
     QSettingsPreferences preferences;
@@ -43,6 +150,7 @@ struct DesktopPlatform::Parts {
     std::unique_ptr<BleNativeImpl> ble;
     DesktopUrlOpener urlOpener;
     std::unique_ptr<DialogFilePicker> filePicker;
+    std::unique_ptr<WindowFileDrops> fileDrops;
     std::unique_ptr<FixedVersionInfo> appInfo;
 };
 
@@ -51,6 +159,7 @@ DesktopPlatform::DesktopPlatform(QWidget *window, const QString &appVersion) : m
     m_parts->serial = createSerialImpl(m_parts->scheduler);
     m_parts->ble = createBleImpl(m_parts->scheduler);
     m_parts->filePicker = std::make_unique<DialogFilePicker>(window);
+    m_parts->fileDrops = std::make_unique<WindowFileDrops>(window);
     m_parts->appInfo = std::make_unique<FixedVersionInfo>(appVersion);
     m_services.scheduler = &m_parts->scheduler;
     m_services.preferences = &m_parts->preferences;
@@ -59,6 +168,7 @@ DesktopPlatform::DesktopPlatform(QWidget *window, const QString &appVersion) : m
     m_services.ble = m_parts->ble.get();
     m_services.urlOpener = &m_parts->urlOpener;
     m_services.filePicker = m_parts->filePicker.get();
+    m_services.fileDrops = m_parts->fileDrops.get();
     m_services.appInfo = m_parts->appInfo.get();
 }
 

@@ -27,6 +27,29 @@ private:
     QPointer<QWidget> m_window;
 };
 
+// Drops on the window: an event filter that takes drags carrying local files
+// while someone listens, and hands the listeners the local paths.
+class WindowFileDrops final : public QObject, public FileDropSource
+{
+public:
+    explicit WindowFileDrops(QWidget *window);
+    ~WindowFileDrops() override;
+
+    void addListener(FileDropListener *listener) override;
+    void removeListener(FileDropListener *listener) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void hover(bool over);
+    void updateAcceptance();
+
+    QPointer<QWidget> m_window;
+    QList<FileDropListener *> m_listeners;
+    bool m_hovering = false;
+};
+
 class FixedVersionInfo final : public AppInfo
 {
 public:

@@ -78,6 +78,33 @@ public:
     QList<QUrl> opened;
 };
 
+// Drops as a test makes them: hover() and drop() tell every listener, as the
+// window would.
+class FakeFileDrops final : public FileDropSource
+{
+public:
+    void addListener(FileDropListener *listener) override
+    {
+        if (!listeners.contains(listener))
+            listeners.append(listener);
+    }
+    void removeListener(FileDropListener *listener) override { listeners.removeAll(listener); }
+    void hover(bool over)
+    {
+        const auto current = listeners;
+        for (FileDropListener *listener : current)
+            listener->fileDragHover(over);
+    }
+    void drop(const QStringList &paths)
+    {
+        hover(false);
+        const auto current = listeners;
+        for (FileDropListener *listener : current)
+            listener->filesDropped(paths);
+    }
+    QList<FileDropListener *> listeners;
+};
+
 class FixedAppInfo final : public AppInfo
 {
 public:
