@@ -36,6 +36,9 @@ const std::pair<PageKey, const char *> kPages[] = {
     {PageKey::paramSwash, "ParameterSwash"},
     {PageKey::paramTail, "ParameterTail"},
     {PageKey::paramGains, "ParameterGains"},
+    {PageKey::rxControl, "RxControl"},
+    {PageKey::rxControlSmall, "RxControlSmall"},
+    {PageKey::rxFailsafe, "RXFailsafe"},
 };
 
 struct Rig {

@@ -2,17 +2,26 @@
 
 MenuStatus MenuStatus::decode(const QByteArray &payload)
 {
-    const auto byte = [&payload](qsizetype at) { return at < payload.size() ? int(uchar(payload.at(at))) : 0; };
-    const auto signed16 = [&](qsizetype at) { return at + 1 < payload.size() ? i16(byte(at), byte(at + 1)) : 0; };
     MenuStatus status;
+    status.bytes = payload;
     status.length = int(payload.size());
-    status.stateCode = byte(0);
-    status.menuTypeIndex = byte(1);
-    status.menuPointIndex = byte(2);
-    status.flags = byte(3);
-    status.value1 = signed16(4);
-    status.value2 = signed16(6);
+    status.stateCode = status.byteAt(0);
+    status.menuTypeIndex = status.byteAt(1);
+    status.menuPointIndex = status.byteAt(2);
+    status.flags = status.byteAt(3);
+    status.value1 = status.signed16At(4);
+    status.value2 = status.signed16At(6);
     return status;
+}
+
+int MenuStatus::byteAt(qsizetype at) const
+{
+    return at >= 0 && at < bytes.size() ? int(uchar(bytes.at(at))) : 0;
+}
+
+int MenuStatus::signed16At(qsizetype at) const
+{
+    return at >= 0 && at + 1 < bytes.size() ? i16(byteAt(at), byteAt(at + 1)) : 0;
 }
 
 bool MenuStatus::isFor(MenuType type, MenuPoint point, int minLength) const

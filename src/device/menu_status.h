@@ -38,6 +38,8 @@ struct MenuStatus
     int value1 = 0;
     int value2 = 0;
     int length = 0;
+    // The whole payload, for a menu point whose live data has a layout of its own.
+    QByteArray bytes;
 
     static MenuStatus decode(const QByteArray &payload);
 
@@ -45,4 +47,8 @@ struct MenuStatus
     bool menuOpen() const { return stateCode == code(SystemState::RUNNING_MENUOPEN); }
     // The live data of this menu point, at least minLength bytes long.
     bool isFor(MenuType type, MenuPoint point, int minLength) const;
+    // Byte at (0 to 255) and the signed 16-bit big-endian pair at, at + 1;
+    // 0 beyond the end.
+    int byteAt(qsizetype at) const;
+    int signed16At(qsizetype at) const;
 };

@@ -61,6 +61,35 @@ private slots:
         QCOMPARE(MenuStatus::decode(payload).isFor(MenuType::SETUP_MENU, MenuPoint::POINT_I, minLength), accepted);
     }
 
+    // Points whose live data starts at byte 3 (a throttle value in bytes 3
+    // and 4, a type byte with a flag after it) read the payload bytewise.
+    void bytesAt_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("byte3");
+        QTest::addColumn<int>("byte4");
+        QTest::addColumn<int>("pair3");
+        QTest::newRow("minus 1000") << QByteArray::fromHex("21010dfc18") << 0xfc << 0x18 << -1000;
+        QTest::newRow("1000") << QByteArray::fromHex("21010d03e8") << 0x03 << 0xe8 << 1000;
+        QTest::newRow("lowest") << QByteArray::fromHex("21010d8000") << 0x80 << 0 << -32768;
+        QTest::newRow("more after the pair") << QByteArray::fromHex("21010d7fff0102") << 0x7f << 0xff << 32767;
+        QTest::newRow("pair cut short: 0") << QByteArray::fromHex("21010dfc") << 0xfc << 0 << 0;
+        QTest::newRow("type byte and flag") << QByteArray::fromHex("2101000c01") << 12 << 1 << 0x0c01;
+    }
+    void bytesAt()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(int, byte3);
+        QFETCH(int, byte4);
+        QFETCH(int, pair3);
+        const MenuStatus s = MenuStatus::decode(payload);
+        QCOMPARE(s.byteAt(3), byte3);
+        QCOMPARE(s.byteAt(4), byte4);
+        QCOMPARE(s.signed16At(3), pair3);
+        QCOMPARE(s.byteAt(-1), 0);
+        QCOMPARE(s.bytes, payload);
+    }
+
     void state()
     {
         QCOMPARE(MenuStatus::decode(QByteArray::fromHex("c1")).state(), std::optional(SystemState::ERROR_RADIO));

@@ -38,6 +38,14 @@ QCoro::Task<bool> Parameter::write(int value)
     co_return false;
 }
 
+bool Parameter::hold(int value)
+{
+    if (!accepts(value))
+        return false;
+    store(value);
+    return true;
+}
+
 void Parameter::store(int value)
 {
     const int before = m_record.value();

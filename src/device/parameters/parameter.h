@@ -41,6 +41,11 @@ public:
     // Writes that have not ended yet (controls wait for the last one before
     // they settle).
     int pendingWrites() const { return m_pending; }
+    // A value the device took outside write (a page's own save routine, a
+    // value captured in a device menu) or one the application alone holds:
+    // stored and told as a write's would be, nothing sent. False, unchanged,
+    // outside the limits.
+    bool hold(int value);
 
     // A record from the device: new limits, and its value (the default when
     // the device's value lies outside its own limits, which then must hold

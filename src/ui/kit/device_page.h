@@ -177,6 +177,9 @@ protected:
 
     // The parameter of a definition (of bank 0 to 2 for a bank parameter).
     PageParameter *bind(Param name, int bank = 0);
+    // The parameter of a device id, for a row of consecutive ids that one
+    // definition names by its first (a channel map).
+    PageParameter *bindId(int id);
     // The control its definition names, bound to it: a slider (caption and
     // value text from the definition), a two-way toggle, a choice or a flag set.
     QWidget *editor(Param name, int bank = 0);
@@ -236,7 +239,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    PageParameter *bindId(int id);
     void applyTexts();
     void followLanguage();
     void showBankBlocks();

@@ -101,6 +101,37 @@ private slots:
         QCOMPARE(write.value(), false);
     }
 
+    // What the application alone holds: stored and told, nothing sent, in
+    // demo mode and out of it.
+    void hold_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<int>("valueSignals");
+        QTest::newRow("inside") << false << -70 << true << 1;
+        QTest::newRow("same value: silent") << false << 40 << true << 0;
+        QTest::newRow("outside: refused") << false << 101 << false << 0;
+        QTest::newRow("demo") << true << 100 << true << 1;
+    }
+    void hold()
+    {
+        QFETCH(bool, demo);
+        QFETCH(int, value);
+        QFETCH(bool, taken);
+        QFETCH(int, valueSignals);
+        FakeQvDevice rig;
+        rig.addParameter(1100, -100, 100, 50, 40);
+        QVDeviceManager::setDemoMode(demo);
+        Parameter *p = rig.device->parameter(1100);
+        QSignalSpy values(p, &Parameter::valueChanged);
+        QCOMPARE(p->hold(value), taken);
+        QCOMPARE(p->value(), taken ? value : 40);
+        QCOMPARE(values.count(), valueSignals);
+        rig.settle();
+        QCOMPARE(rig.writes(), 0);
+    }
+
     void definitions_data()
     {
         QTest::addColumn<Param>("name");

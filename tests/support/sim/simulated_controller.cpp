@@ -254,6 +254,8 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
         m_menuEntries.append({m_menuType, m_menuPoint});
         return QByteArray(1, char(0));
     case 1: // status, the keep-alive
+        if (auto s = m_receiverFunctions.status(m_menuType, m_menuPoint, int(m_menuEntries.size()), m_params))
+            return *s;
         return menuStatus();
     case 2: // stick control
         return QByteArray(1, char(payload.size() == 4 ? 0 : 1));

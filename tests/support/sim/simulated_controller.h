@@ -8,6 +8,7 @@
 // driver (pty_simulator.h) carries its bytes and adds the line's timing.
 
 #include "sim_framing.h"
+#include "sim_receiver_functions.h"
 
 #include <chrono>
 #include <QByteArray>
@@ -134,6 +135,8 @@ public:
     // Every menu point entered, in order (leaving the menus is NO_MENU, 0).
     const QList<MenuEntry> &menuEntries() const { return m_menuEntries; }
     QMap<int, int> requestCounts() const { return m_requestCounts; }
+    // The pilot's transmitter in the function scan and the failsafe capture.
+    ReceiverFunctions &receiverFunctions() { return m_receiverFunctions; }
 
 private:
     enum class Fault { None, Drop, Corrupt };
@@ -170,6 +173,7 @@ private:
     int m_factoryResets = 0;
     std::chrono::steady_clock::time_point m_silentUntil{};
     QMap<int, int> m_requestCounts;
+    ReceiverFunctions m_receiverFunctions;
 };
 
 } // namespace sim

@@ -1,0 +1,236 @@
+#include "ui/pages/menu/receiver/failsafe_page.h"
+
+#include "settings/l10n/app_localizations.h"
+#include "settings/theme.h"
+#include "settings/theme_colors.h"
+#include "ui/kit/icons.h"
+#include "ui/pages/menu/scan_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFullThrottle = 1900;
+constexpr double kKnobTravel = 82;
+
+QLabel *boldLabel(int pixelSize)
+{
+    auto *label = new QLabel;
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+// --- ThrottleStickView -----------------------------------------------------------------------------
+
+ThrottleStickView::ThrottleStickView(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(sizeHint());
+}
+
+void ThrottleStickView::setValue(int value)
+{
+    m_value = value;
+    update();
+}
+
+double ThrottleStickView::knobTop() const
+{
+    const double v = std::clamp(double(m_value) / kFullThrottle, -1.0, 1.0);
+    return kKnobTravel - kKnobTravel * v;
+}
+
+void ThrottleStickView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    p.setPen(QPen(ThemeColors::grey, 3));
+    p.setBrush(ThemeColors::grey200);
+    p.drawRoundedRect(track, 12, 12);
+    p.fillRect(QRectF(3, 89, width() - 6, 2), ThemeColors::grey600);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ThemeColors::blue);
+    p.drawRoundedRect(QRectF(4, knobTop(), 28, 16), 4, 4);
+}
+
+// --- RXFailsafePage ------------------------------------------------------------------------------------
+
+QString RXFailsafePage::title(const AppLocalizations &texts)
+{
+    return texts.rxFailsafeTitle();
+}
+
+RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
+    : MenuPage(device, &RXFailsafePage::title, parent)
+    , m_failsafe(bind(Param::throttleFailsafe))
+    , m_failsafeValue(new QLabel)
+    , m_start(new QPushButton)
+    , m_panel(new ScanPanel(this))
+    , m_valueLine(boldLabel(16))
+    , m_stick(new ThrottleStickView)
+    , m_close(new QPushButton)
+    , m_save(new QPushButton)
+{
+    addIntro(&AppLocalizations::rxFailsafeIntro)->setAlignment(Qt::AlignJustify);
+
+    auto *box = new QVContainer(kBoxWidth, QMargins(16, 16, 16, 16), 1.5);
+    auto *row = new QWidget;
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto *caption = textLabel(&AppLocalizations::rxFailsafeThrottle);
+    QFont bold = caption->font();
+    bold.setPixelSize(14);
+    bold.setBold(true);
+    caption->setFont(bold);
+    rowLayout->addWidget(caption, 1);
+    rowLayout->addWidget(m_failsafeValue);
+    box->addWidget(row);
+    column()->addWidget(box, 0, Qt::AlignHCenter);
+    connect(m_failsafe, &PageParameter::shownChanged, this, &RXFailsafePage::showFailsafe);
+    showFailsafe();
+
+    m_start->setObjectName(QStringLiteral("startScan"));
+    m_start->setIcon(lineIcon(QStringLiteral("play"), currentTheme(this).onPrimary));
+    column()->addWidget(m_start, 0, Qt::AlignHCenter);
+    connect(m_start, &QPushButton::clicked, this, &RXFailsafePage::startCapture);
+
+    // The capture panel.
+    QVBoxLayout *card = m_panel->card();
+    auto *panelTitle = boldLabel(18);
+    auto *prompt = new QLabel;
+    prompt->setForegroundRole(QPalette::PlaceholderText);
+    for (QLabel *label : {panelTitle, prompt, m_valueLine})
+        card->addWidget(label, 0, Qt::AlignHCenter);
+    card->insertWidget(2, m_stick, 0, Qt::AlignHCenter);
+    m_close->setObjectName(QStringLiteral("closeCapture"));
+    m_close->setFlat(true);
+    m_save->setObjectName(QStringLiteral("saveCapture"));
+    m_save->setIcon(lineIcon(QStringLiteral("save"), currentTheme(this).onPrimary));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    buttons->addWidget(m_save);
+    card->addLayout(buttons);
+    connect(m_close, &QPushButton::clicked, this, &RXFailsafePage::cancelCapture);
+    connect(m_save, &QPushButton::clicked, this, &RXFailsafePage::saveAndClose);
+    showValue(0);
+
+    onRetranslate([this, panelTitle, prompt](const AppLocalizations &t) {
+        m_start->setText(t.startScan());
+        m_start->setAccessibleName(t.startScan());
+        panelTitle->setText(t.rxFailsafeTitle());
+        prompt->setText(t.rxMoveTheStick());
+        m_close->setText(t.close());
+        m_close->setAccessibleName(t.close());
+        m_save->setText(t.save());
+        m_save->setAccessibleName(t.save());
+        m_stick->setAccessibleName(t.rxFailsafeThrottle());
+        m_failsafeValue->setAccessibleName(t.rxFailsafeThrottle());
+        showValue(m_value);
+    });
+    if (device)
+        connect(device, &QObject::destroyed, this, &RXFailsafePage::abandon);
+    setHelp(&AppLocalizations::rxFailsafeHelp, QStringLiteral("Receiver_N"));
+}
+
+RXFailsafePage::~RXFailsafePage()
+{
+    // Removed mid-capture: the throttle must not stay live.
+    if (m_capture != Capture::idle && device())
+        (void)device()->sysEnterMenu(MenuType::NO_MENU, MenuPoint::POINT_A);
+}
+
+void RXFailsafePage::onPageExit()
+{
+    if (m_capture != Capture::idle)
+        endCapture(MenuType::NO_MENU, MenuPoint::POINT_A);
+}
+
+void RXFailsafePage::startCapture()
+{
+    if (m_capture != Capture::idle)
+        return;
+    (void)runStart();
+}
+
+QCoro::Task<> RXFailsafePage::runStart()
+{
+    const QPointer<RXFailsafePage> self(this);
+    const int run = ++m_run;
+    m_capture = Capture::starting;
+    showValue(0);
+    m_panel->open();
+    const QPointer<QvDevice> dev = device();
+    const bool entered = dev && co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_N);
+    // Save, Close, leaving the page or losing the device took over meanwhile.
+    if (!self || run != m_run || m_capture != Capture::starting)
+        co_return;
+    if (entered) {
+        m_capture = Capture::capturing;
+        listenToMenuStatus();
+    } else {
+        m_capture = Capture::idle;
+        m_panel->close();
+    }
+}
+
+void RXFailsafePage::onMenuStatus(const MenuStatus &status)
+{
+    if (m_capture == Capture::capturing && status.isFor(MenuType::RECEIVER_MENU, MenuPoint::POINT_N, 5))
+        showValue(status.signed16At(3));
+}
+
+void RXFailsafePage::saveAndClose()
+{
+    Parameter *failsafe = m_failsafe->parameter();
+    // The application holds the value; the device has taken it in its menu.
+    if (failsafe && !failsafe->hold(m_value))
+        showMessage(texts().rxFailsafeOutOfRange());
+    endCapture(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+}
+
+void RXFailsafePage::cancelCapture()
+{
+    endCapture(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+}
+
+void RXFailsafePage::endCapture(MenuType type, MenuPoint point)
+{
+    ++m_run;
+    m_capture = Capture::idle;
+    m_panel->close();
+    stopListening();
+    enterMenu(type, point);
+}
+
+void RXFailsafePage::abandon()
+{
+    ++m_run;
+    m_capture = Capture::idle;
+    m_panel->close();
+}
+
+void RXFailsafePage::showValue(int value)
+{
+    m_value = value;
+    m_valueLine->setText(texts().rxFailsafeValuePrefix() + QString::number(value));
+    m_valueLine->setAccessibleName(m_valueLine->text());
+    m_stick->setValue(value);
+}
+
+void RXFailsafePage::showFailsafe()
+{
+    m_failsafeValue->setText(QString::number(m_failsafe->shown()));
+}

@@ -1,0 +1,614 @@
+#include "ui/pages/menu/receiver/function_assignment_page.h"
+
+#include "settings/l10n/app_localizations.h"
+#include "settings/theme.h"
+#include "settings/theme_colors.h"
+#include "ui/kit/icons.h"
+#include "ui/pages/menu/scan_panel.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kWaiting = 255;     // no channel detected yet
+constexpr int kCloseAfterMs = 4000;
+
+// A scan given up with its page: the device leaves the scan's point, and its
+// map, which may hold channels the scan detected, is read again.
+QCoro::Task<> returnToRestingPoint(QPointer<QvDevice> device)
+{
+    if (!device)
+        co_return;
+    co_await device->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+    if (device)
+        co_await device->sysLoadRxData();
+}
+
+QString functionText(std::optional<ControlFunction> function, int point)
+{
+    // A point outside the scan: named by the point the device reported.
+    return function ? enumName(*function) : enumName(MenuPoint(point));
+}
+
+} // namespace
+
+// --- ChannelCell ------------------------------------------------------------------------------------
+
+ChannelCell::ChannelCell(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("channelCell"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    // The longest function name fits a half of the box on one line.
+    QFont font = this->font();
+    font.setPixelSize(13);
+    setFont(font);
+}
+
+void ChannelCell::setSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
+void ChannelCell::setCellText(const QString &text)
+{
+    setText(text);
+    setAccessibleName(text);
+    fitHeight();
+}
+
+void ChannelCell::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    fitHeight();
+}
+
+void ChannelCell::fitHeight()
+{
+    // The grid does not ask for heights by width: the cell says it itself.
+    const int needed = heightForWidth(width());
+    if (minimumHeight() != needed)
+        setMinimumHeight(needed);
+}
+
+QRect ChannelCell::textRect(const QRect &area) const
+{
+    return area.adjusted(4, 4, -4, -4);
+}
+
+int ChannelCell::heightForWidth(int width) const
+{
+    const QRect bound = fontMetrics().boundingRect(textRect(QRect(0, 0, width, 10000)), Qt::TextWordWrap, text());
+    return bound.height() + 8;
+}
+
+QSize ChannelCell::sizeHint() const
+{
+    return {180, heightForWidth(180)};
+}
+
+QSize ChannelCell::minimumSizeHint() const
+{
+    return {100, fontMetrics().height() + 8};
+}
+
+void ChannelCell::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_selected || isDown() || underMouse()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ThemeColors::withOpacity(ThemeColors::primary, m_selected ? 0.08 : 0.04));
+        p.drawRoundedRect(QRectF(rect()), 6, 6);
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Link), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(textRect(rect()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+// --- FunctionScanPlan ------------------------------------------------------------------------------
+
+std::optional<ControlFunction> FunctionScanPlan::functionAt(int point) const
+{
+    if (model == Model::small) {
+        if (point >= 1 && point <= 6)
+            return controlFunctionFromCode(point - 1);
+        return point == 7 ? std::optional(ControlFunction::RESCUE) : std::nullopt;
+    }
+    return point >= 1 && point <= controlFunctionCount ? controlFunctionFromCode(point - 1) : std::nullopt;
+}
+
+int FunctionScanPlan::limit(AppType appType) const
+{
+    const bool rescue = appType.hasFlag(AppType::FEATURE_RESCUE);
+    if (model == Model::small)
+        return rescue ? 8 : 7;
+    return rescue ? 10 : appType.hasFlag(AppType::FEATURE_GOVERNOR) ? 9 : 8;
+}
+
+bool FunctionScanPlan::skippable(int point) const
+{
+    return model == Model::small ? point == 7 : point >= 7 && point <= 9;
+}
+
+// --- RxControlPage -----------------------------------------------------------------------------------
+
+QString RxControlPage::title(const AppLocalizations &texts)
+{
+    return texts.rxControlTitle();
+}
+
+RxControlPage::RxControlPage(QvDevice *device, QWidget *parent, FunctionScanPlan plan)
+    : MenuPage(device, &RxControlPage::title, parent)
+    , m_plan(plan)
+    , m_scheduler(device ? device->scheduler : nullptr)
+    , m_start(new QPushButton)
+    , m_panel(new ScanPanel(this))
+    , m_historyList(new ScanHistory)
+    , m_activeSlot(new QWidget)
+    , m_status(new QLabel)
+    , m_skip(new QPushButton)
+    , m_close(new QPushButton)
+{
+    addIntro(&AppLocalizations::rxControlIntro)->setAlignment(Qt::AlignJustify);
+
+    m_start->setObjectName(QStringLiteral("startScan"));
+    m_start->setIcon(lineIcon(QStringLiteral("play"), currentTheme(this).onPrimary));
+    column()->addWidget(m_start, 0, Qt::AlignHCenter);
+    connect(m_start, &QPushButton::clicked, this, &RxControlPage::startScan);
+
+    // The channel table: eight rows of two cells.
+    QVContainer *box = addBox();
+    auto *table = new QWidget;
+    auto *grid = new QGridLayout(table);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(4);
+    for (int i = 0; i < controlFunctionCount; ++i) {
+        m_channels.append(bindId(parameterId(Param::functionChannel) + i));
+        connect(m_channels.last(), &PageParameter::shownChanged, this, &RxControlPage::showTable);
+        auto *cell = new ChannelCell;
+        grid->addWidget(cell, i / 2, i % 2);
+        connect(cell, &ChannelCell::clicked, this, [this, cell] { onChannelTap(cell->property("channel").toInt()); });
+        m_cells.append(cell);
+    }
+    box->addWidget(table);
+
+    // The scan panel.
+    QVBoxLayout *card = m_panel->card();
+    card->addWidget(m_historyList);
+    auto *activeLayout = new QVBoxLayout(m_activeSlot);
+    activeLayout->setContentsMargins(0, 0, 0, 0);
+    m_activeSlot->setMinimumHeight(28);
+    card->addWidget(m_activeSlot);
+    m_status->setWordWrap(true);
+    card->addWidget(m_status);
+    m_skip->setObjectName(QStringLiteral("skipStep"));
+    m_skip->setFlat(true);
+    m_close->setObjectName(QStringLiteral("closeScan"));
+    m_close->setFlat(true);
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(m_skip);
+    actions->addStretch();
+    actions->addWidget(m_close);
+    card->addLayout(actions);
+    connect(m_skip, &QPushButton::clicked, this, &RxControlPage::requestSkip);
+    connect(m_close, &QPushButton::clicked, this, &RxControlPage::closeScan);
+
+    onRetranslate([this](const AppLocalizations &t) {
+        m_start->setText(t.startScan());
+        m_start->setAccessibleName(t.startScan());
+        m_skip->setText(t.rxScanSkip());
+        m_skip->setAccessibleName(t.rxScanSkip());
+        m_close->setAccessibleName(t.close());
+        showTable();
+        showScan();
+    });
+    if (device)
+        connect(device, &QObject::destroyed, this, &RxControlPage::abandon);
+    setHelp(&AppLocalizations::rxControlHelp, QStringLiteral("Receiver_B"), true);
+}
+
+RxControlPage::~RxControlPage()
+{
+    cancelTimer();
+    releaseHelp();
+    // The base releases the listener slot, only where this page filled it.
+    if (m_scan != Scan::idle)
+        (void)returnToRestingPoint(device());
+}
+
+void RxControlPage::onPageEnter()
+{
+    enterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+}
+
+void RxControlPage::onPageExit()
+{
+    // A scan does not outlive the page's turn: the device leaves the scan's
+    // point and its map is read again.
+    if (m_scan == Scan::idle)
+        return;
+    stopScan();
+    (void)returnToRestingPoint(device());
+}
+
+// --- Channel table and swap ------------------------------------------------------------------------
+
+QList<RxControlPage::Pair> RxControlPage::sortedPairs() const
+{
+    QList<Pair> pairs;
+    for (int k = 0; k < m_channels.size(); ++k)
+        pairs.append({k, m_channels.at(k)->shown()});
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair &a, const Pair &b) { return a.value < b.value; });
+    return pairs;
+}
+
+void RxControlPage::showTable()
+{
+    const QList<Pair> pairs = sortedPairs();
+    const AppLocalizations &t = texts();
+    for (int i = 0; i < m_cells.size(); ++i) {
+        ChannelCell *cell = m_cells.at(i);
+        const Pair &pair = pairs.at(i);
+        const int channel = pair.value + 1;
+        cell->setProperty("channel", channel);
+        cell->setSelected(m_selected.contains(channel));
+        cell->setCellText(t.rxChannelCellPrefix() + QString::number(channel) + QStringLiteral(": ")
+                          + enumName(ControlFunction(pair.code)));
+    }
+}
+
+QStringList RxControlPage::cellTexts() const
+{
+    QStringList out;
+    for (ChannelCell *cell : m_cells)
+        out.append(cell->text());
+    return out;
+}
+
+void RxControlPage::onChannelTap(int channel)
+{
+    if (m_selected.contains(channel))
+        m_selected.removeAll(channel);
+    else if (m_selected.size() < 2)
+        m_selected.append(channel);
+    else
+        m_selected = {channel};
+    showTable();
+    if (m_selected.size() == 2)
+        showSwapDialog();
+}
+
+void RxControlPage::showSwapDialog()
+{
+    const QList<Pair> pairs = sortedPairs();
+    const auto findByChannel = [&pairs](int channel) -> std::optional<Pair> {
+        for (const Pair &pair : pairs) {
+            if (pair.value + 1 == channel)
+                return pair;
+        }
+        return std::nullopt;
+    };
+    const int c1 = m_selected.at(0);
+    const int c2 = m_selected.at(1);
+    const std::optional<Pair> first = findByChannel(c1);
+    const std::optional<Pair> second = findByChannel(c2);
+    if (!first || !second)
+        return;
+    const AppLocalizations &t = texts();
+    auto *dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(t.rxSwapTitle());
+    dialog->setAccessibleName(t.rxSwapTitle());
+    auto *layout = new QVBoxLayout(dialog);
+    auto *heading = new QLabel(t.rxSwapTitle());
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPixelSize(16);
+    heading->setFont(bold);
+    auto *question = new QLabel(t.rxSwapAskPrefix() + enumName(ControlFunction(first->code)) + t.rxSwapAskChannel()
+                                + QString::number(c1) + t.rxSwapAskWith() + enumName(ControlFunction(second->code))
+                                + t.rxSwapAskChannel() + QString::number(c2) + t.rxSwapAskEnd());
+    question->setWordWrap(true);
+    question->setObjectName(QStringLiteral("swapQuestion"));
+    auto *buttons = new QDialogButtonBox;
+    QPushButton *cancel = buttons->addButton(t.rxSwapCancel(), QDialogButtonBox::RejectRole);
+    QPushButton *ok = buttons->addButton(t.ok(), QDialogButtonBox::AcceptRole);
+    cancel->setFlat(true);
+    cancel->setAccessibleName(cancel->text());
+    ok->setAccessibleName(ok->text());
+    layout->addWidget(heading);
+    layout->addWidget(question);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    const Pair a = *first;
+    const Pair b = *second;
+    connect(dialog, &QDialog::accepted, this, [this, a, b] { (void)updateAndSaveSwap(a.code, a.value, b.code, b.value); });
+    m_swapDialog = dialog;
+    dialog->open();
+}
+
+QCoro::Task<> RxControlPage::updateAndSaveSwap(int k1, int x1, int k2, int x2)
+{
+    const QPointer<RxControlPage> self(this);
+    const QPointer<QvDevice> dev = device();
+    if (!dev)
+        co_return;
+    const int id1 = parameterId(Param::functionChannel) + k1;
+    const int id2 = parameterId(Param::functionChannel) + k2;
+    if (!co_await dev->sysWriteEep(id1, x2)) {
+        if (self)
+            showMessage(texts().errorSavingParameter() + QString::number(id1));
+        co_return;
+    }
+    if (dev && co_await dev->sysWriteEep(id2, x1)) {
+        // Both taken: the records follow the device, the table swaps.
+        if (dev) {
+            if (Parameter *p = dev->parameter(id1))
+                p->hold(x2);
+            if (Parameter *p = dev->parameter(id2))
+                p->hold(x1);
+        }
+        co_return;
+    }
+    // Half done: the first function goes back to its channel, and the table
+    // shows what the device then holds.
+    const bool restored = dev && co_await dev->sysWriteEep(id1, x1);
+    if (dev)
+        co_await dev->sysLoadRxData();
+    if (self) {
+        const AppLocalizations &t = texts();
+        showMessage(t.errorSavingParameter() + QString::number(id2) + QStringLiteral(" - ")
+                    + (restored ? t.rxSwapUndone() : t.rxSwapPartial()));
+    }
+}
+
+// --- Function scan ---------------------------------------------------------------------------------
+
+void RxControlPage::startScan()
+{
+    if (m_scan != Scan::idle)
+        return;
+    (void)runStart();
+}
+
+QCoro::Task<> RxControlPage::runStart()
+{
+    const QPointer<RxControlPage> self(this);
+    cancelTimer();
+    const int run = ++m_run;
+    m_scan = Scan::starting;
+    m_history.clear();
+    m_historyList->clear();
+    m_current.reset();
+    m_skipRequested = m_skipAllowed = m_advancing = false;
+    showScan();
+    m_panel->open();
+    const QPointer<QvDevice> dev = device();
+    const bool entered = dev && co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_B);
+    if (!self || run != m_run || m_scan != Scan::starting)
+        co_return;
+    if (!entered) {
+        endScan(Scan::failed);
+        co_return;
+    }
+    m_scan = Scan::waiting;
+    listenToMenuStatus();
+    showScan();
+}
+
+void RxControlPage::onMenuStatus(const MenuStatus &status)
+{
+    if (m_scan != Scan::waiting || m_advancing)
+        return;
+    // The device has left the receiver menu: the scan did not run to its end.
+    if (status.length < 4 || status.menuTypeIndex != code(MenuType::RECEIVER_MENU)) {
+        endScan(Scan::aborted);
+        return;
+    }
+    const int point = status.menuPointIndex;
+    const int channel = status.byteAt(3);
+    const std::optional<ControlFunction> function = m_plan.functionAt(point);
+    if (channel == kWaiting && !m_skipRequested) {
+        if (!m_current || m_current->function != function || m_current->point != point) {
+            m_current = Step{function, std::nullopt, false, point};
+            showActiveRow();
+        }
+        return;
+    }
+    const Step step{function, m_skipRequested ? std::nullopt : std::optional(channel), m_skipRequested, point};
+    m_skipRequested = false;
+    if (m_plan.listsSteps()) {
+        m_history.prepend(step);
+        m_historyList->prepend(ScanIndicator::success, stepText(step));
+        m_current = step;
+        showActiveRow();
+    }
+    const int limit = m_plan.limit(device() ? device()->appType() : AppType());
+    if (point + 1 < limit) {
+        (void)advance(point + 1);
+    } else {
+        finishScan();
+        enterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+    }
+}
+
+QCoro::Task<> RxControlPage::advance(int next)
+{
+    const QPointer<RxControlPage> self(this);
+    const int run = m_run;
+    m_skipAllowed = m_plan.skippable(next);
+    m_advancing = true;
+    showScan();
+    const QPointer<QvDevice> dev = device();
+    const bool entered = dev && co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint(next));
+    if (!self || run != m_run)
+        co_return;
+    m_advancing = false;
+    // The device did not move on: the steps it would report now are not the scan's.
+    if (!entered && m_scan == Scan::waiting)
+        endScan(Scan::failed);
+}
+
+void RxControlPage::finishScan()
+{
+    endScan(Scan::completed);
+    if (m_scheduler) {
+        m_timer = m_scheduler->callLater(kCloseAfterMs, this, [this] {
+            m_timer = 0;
+            m_panel->close();
+            (void)resetScanState();
+        });
+    }
+}
+
+void RxControlPage::endScan(Scan ending)
+{
+    cancelTimer();
+    ++m_run;
+    m_scan = ending;
+    m_skipAllowed = m_skipRequested = m_advancing = false;
+    m_current.reset();
+    stopListening();
+    showScan();
+}
+
+QCoro::Task<> RxControlPage::resetScanState()
+{
+    const QPointer<RxControlPage> self(this);
+    stopScan();
+    const QPointer<QvDevice> dev = device();
+    if (!dev)
+        co_return;
+    // The table shows the device's map through its parameters.
+    co_await dev->sysLoadRxData();
+    if (dev)
+        co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+}
+
+void RxControlPage::stopScan()
+{
+    cancelTimer();
+    ++m_run;
+    m_scan = Scan::idle;
+    m_history.clear();
+    m_historyList->clear();
+    m_current.reset();
+    m_skipRequested = m_skipAllowed = m_advancing = false;
+    stopListening();
+    m_panel->close();
+    showScan();
+}
+
+void RxControlPage::closeScan()
+{
+    if (m_scan == Scan::completed)
+        return;
+    (void)resetScanState();
+}
+
+void RxControlPage::requestSkip()
+{
+    if (m_scan != Scan::waiting || !m_skipAllowed)
+        return;
+    m_skipRequested = true;
+}
+
+void RxControlPage::abandon()
+{
+    cancelTimer();
+    ++m_run;
+    m_scan = Scan::idle;
+    m_current.reset();
+    m_panel->close();
+}
+
+void RxControlPage::cancelTimer()
+{
+    if (m_timer && m_scheduler)
+        m_scheduler->cancel(m_timer);
+    m_timer = 0;
+}
+
+QString RxControlPage::stepText(const Step &step) const
+{
+    const AppLocalizations &t = texts();
+    const QString function = functionText(step.function, step.point);
+    if (step.skipped)
+        return function + QStringLiteral(" - ") + t.rxScanRowChannel() + QStringLiteral(" -");
+    if (step.channel)
+        return function + QStringLiteral(" - ") + t.rxScanRowChannel() + QLatin1Char(' ') + QString::number(*step.channel + 1);
+    return function + QLatin1Char(' ') + t.rxScanRowMove();
+}
+
+void RxControlPage::showActiveRow()
+{
+    delete m_activeRow;
+    m_activeRow = nullptr;
+    if (m_current) {
+        m_activeRow = new ScanRow(ScanIndicator::pending, stepText(*m_current));
+        m_activeSlot->layout()->addWidget(m_activeRow);
+    }
+}
+
+void RxControlPage::showScan()
+{
+    const AppLocalizations &t = texts();
+    // By the palette in use, which a theme change reaches first.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    QColor colour = dark ? ThemeColors::darkSecondary : ThemeColors::lightSecondary;
+    switch (m_scan) {
+    case Scan::completed: colour = ThemeColors::green; break;
+    case Scan::aborted:
+    case Scan::failed: colour = dark ? ThemeColors::darkError : ThemeColors::lightError; break;
+    default: break;
+    }
+    m_status->setText(statusText());
+    m_status->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    m_skip->setVisible(m_skipAllowed && m_scan == Scan::waiting);
+    const bool completed = m_scan == Scan::completed;
+    m_close->setText(completed ? QString() : t.close());
+    m_close->setEnabled(!completed);
+    showActiveRow();
+}
+
+QString RxControlPage::statusText() const
+{
+    const AppLocalizations &t = texts();
+    switch (m_scan) {
+    case Scan::completed: return t.rxScanAssignmentCompleted();
+    case Scan::aborted: return t.rxScanAborted();
+    case Scan::failed: return t.rxScanFailed();
+    default: return t.rxMoveTheStick();
+    }
+}
+
+QString RxControlPage::activeText() const
+{
+    return m_activeRow ? m_activeRow->text() : QString();
+}
+
+QStringList RxControlPage::historyTexts() const
+{
+    return m_historyList->texts();
+}

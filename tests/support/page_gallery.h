@@ -1,0 +1,72 @@
+#pragma once
+
+// What the page galleries share: their rows (both themes, both languages),
+// the theme of a row, a page laid out at its full height, a widget saved as
+// a PNG, and the check that every control a pilot can reach has a name.
+
+#include "settings/theme.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+inline void addGalleryRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("language");
+    for (bool dark : {false, true}) {
+        for (const char *language : {"en", "de"})
+            QTest::addRow("%s %s", dark ? "dark" : "light", language) << dark << QString::fromLatin1(language);
+    }
+}
+
+inline void applyGalleryTheme(bool dark)
+{
+    const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
+    qApp->setPalette(theme.palette());
+    qApp->setStyleSheet(theme.styleSheet());
+}
+
+// Sizes host and page so that the page's scrolling content shows whole.
+inline void layOutFullHeight(QWidget &host, QWidget *page, int width = 560, int minHeight = 640)
+{
+    host.show();
+    page->resize(width, 900);
+    page->show();
+    QCoreApplication::processEvents();
+    auto *scroll = page->findChild<QScrollArea *>();
+    const int height = scroll ? scroll->widget()->sizeHint().height() + 20 : 900;
+    host.resize(width, std::max(height, minHeight));
+    page->resize(host.size());
+    QCoreApplication::processEvents();
+}
+
+// False when the file could not be written.
+inline bool saveWidgetPng(QWidget &widget, const QDir &dir, const QString &name)
+{
+    widget.show();
+    QCoreApplication::processEvents();
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(widget.palette().color(QPalette::Window));
+    widget.render(&image);
+    return image.save(dir.filePath(name + QStringLiteral(".png")));
+}
+
+// The first visible button or slider under root without an accessible name
+// ("" when every one has one).
+inline QString unnamedControl(QWidget *root)
+{
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QAbstractButton *>(w)
+            || (qobject_cast<QAbstractSlider *>(w) && !qobject_cast<QScrollBar *>(w));
+        if (control && w->isVisibleTo(root) && w->accessibleName().isEmpty())
+            return QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className()), w->objectName());
+    }
+    return {};
+}

@@ -1,0 +1,240 @@
+// The failsafe page: the live throttle value it takes from the device's
+// reports, the stick picture, Save and Close, and every way a capture ends on
+// the manual clock. Nothing is ever written; a capture the pilot does not end
+// with Save or Close leaves the device out of its menus.
+
+#include "ui/pages/menu/receiver/failsafe_page.h"
+#include "ui/pages/menu/scan_panel.h"
+
+#include "receiver_page_rig.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using Capture = RXFailsafePage::Capture;
+using Entries = QList<QPair<int, int>>;
+
+constexpr int kReceiver = 1;
+constexpr int kPointA = 0;
+constexpr int kPointN = 13;
+
+QByteArray throttle(int value)
+{
+    return ReceiverPageRig::status(kReceiver, kPointN, QByteArray::fromHex(QByteArray::number(quint16(value), 16).rightJustified(4, '0')));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Capture)
+
+class TstFailsafePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        rig = std::make_unique<ReceiverPageRig>();
+        rig->setRecord(2050, -2000, 2000, 0, 250);
+        host = std::make_unique<MenuPageHost>();
+    }
+    void cleanup()
+    {
+        host.reset();
+        rig.reset();
+    }
+
+    void reports_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("0xFC18") << QByteArray::fromHex("21010dfc18") << -1000;
+        QTest::newRow("0x03E8") << QByteArray::fromHex("21010d03e8") << 1000;
+        QTest::newRow("0x8000") << QByteArray::fromHex("21010d8000") << -32768;
+        QTest::newRow("more bytes after") << QByteArray::fromHex("21010d0064ffff") << 100;
+        QTest::newRow("setup menu: ignored") << QByteArray::fromHex("21020d03e8") << 7;
+        QTest::newRow("point M: ignored") << QByteArray::fromHex("21010c03e8") << 7;
+        QTest::newRow("four bytes: ignored") << QByteArray::fromHex("21010d03") << 7;
+    }
+    void reports()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(int, shown);
+        auto *page = capturing();
+        rig->report(throttle(7));
+        rig->report(payload);
+        QCOMPARE(page->capturedValue(), shown);
+        QCOMPARE(page->valueLine()->text(), QStringLiteral("Value: ") + QString::number(shown));
+    }
+
+    void knob_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<double>("top");
+        QTest::newRow("centre") << 0 << 82.0;
+        QTest::newRow("half up") << 950 << 41.0;
+        QTest::newRow("full") << 1900 << 0.0;
+        QTest::newRow("beyond full") << 2500 << 0.0;
+        QTest::newRow("full down") << -1900 << 164.0;
+        QTest::newRow("beyond down") << -32768 << 164.0;
+    }
+    void knob()
+    {
+        QFETCH(int, value);
+        QFETCH(double, top);
+        auto *page = capturing();
+        rig->report(throttle(value));
+        QCOMPARE(page->stick()->knobTop(), top);
+    }
+
+    // How a capture ends by the pilot's hand: what the application then
+    // holds for the failsafe position, what the device is told, no write.
+    void saveOrClose_data()
+    {
+        QTest::addColumn<QList<int>>("reported");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("save before any report: 0") << QList<int>{} << true << 0 << QString();
+        QTest::newRow("save the last value") << QList<int>{-300, -1000} << true << -1000 << QString();
+        QTest::newRow("save outside the device's range")
+            << QList<int>{2500} << true << 250
+            << QStringLiteral("The captured value lies outside the range the device allows; the failsafe position was not changed.");
+        QTest::newRow("close keeps the old value") << QList<int>{-1000} << false << 250 << QString();
+    }
+    void saveOrClose()
+    {
+        QFETCH(QList<int>, reported);
+        QFETCH(bool, save);
+        QFETCH(int, held);
+        QFETCH(QString, message);
+        auto *page = capturing();
+        for (int value : reported)
+            rig->report(throttle(value));
+        (save ? page->saveButton() : page->closeButton())->click();
+        QCOMPARE(page->capture(), Capture::idle);
+        QVERIFY(!page->panel()->isOpen());
+        QCOMPARE(rig->device->parameter(2050)->value(), held);
+        QCOMPARE(page->failsafeValue()->text(), QString::number(held));
+        rig->settle();
+        QCOMPARE(rig->writes(), 0);
+        QCOMPARE(rig->entries(), (Entries{{kReceiver, kPointN}, {kReceiver, kPointA}}));
+        QVERIFY(!rig->device->hasMenuStatusCallback());
+        QCOMPARE(host->messages, message.isEmpty() ? QStringList() : QStringList{message});
+        // Reports after the end change nothing.
+        rig->report(throttle(333));
+        QCOMPARE(page->capturedValue(), reported.isEmpty() ? 0 : reported.last());
+    }
+
+    // Every other way a capture ends: the device's state afterwards and the page's.
+    void endings_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<Entries>("entries");
+        QTest::newRow("enter refused") << "refused" << Entries{{kReceiver, kPointN}};
+        QTest::newRow("enter unanswered") << "timeout" << Entries{{kReceiver, kPointN}};
+        QTest::newRow("closed while starting") << "closeWhileStarting" << Entries{{kReceiver, kPointN}, {kReceiver, kPointA}};
+        QTest::newRow("page left") << "left" << Entries{{kReceiver, kPointN}, {0, 0}};
+        QTest::newRow("page left while starting") << "leftWhileStarting" << Entries{{kReceiver, kPointN}, {0, 0}};
+        QTest::newRow("page removed") << "removed" << Entries{{kReceiver, kPointN}, {0, 0}};
+        QTest::newRow("page removed while starting") << "removedWhileStarting" << Entries{{kReceiver, kPointN}, {0, 0}};
+        QTest::newRow("device lost") << "lost" << Entries{};
+    }
+    void endings()
+    {
+        QFETCH(QString, ending);
+        QFETCH(Entries, entries);
+        if (ending == QLatin1String("refused"))
+            rig->refusedPoints.insert(kPointN);
+        if (ending == QLatin1String("timeout"))
+            rig->silentPoints.insert(kPointN);
+        auto *page = new RXFailsafePage(rig->device.get(), host.get());
+        host->show();
+        page->startButton()->click();
+        QCOMPARE(page->capture(), Capture::starting);
+        QVERIFY(page->panel()->isOpen());
+        if (ending == QLatin1String("closeWhileStarting"))
+            page->closeButton()->click();
+        if (ending == QLatin1String("leftWhileStarting"))
+            page->onPageExit();
+        if (ending == QLatin1String("removedWhileStarting"))
+            delete std::exchange(page, nullptr);
+        rig->settle();
+        if (ending == QLatin1String("left"))
+            page->onPageExit();
+        if (ending == QLatin1String("removed"))
+            delete std::exchange(page, nullptr);
+        if (ending == QLatin1String("lost")) {
+            rig->device.reset();
+            QCOMPARE(page->capture(), Capture::idle);
+            QVERIFY(!page->panel()->isOpen());
+            rig->settle();
+            return;
+        }
+        rig->settle();
+        QCOMPARE(rig->entries(), entries);
+        QVERIFY(!rig->device->hasMenuStatusCallback());
+        QCOMPARE(rig->device->parameter(2050)->value(), 250);
+        QVERIFY(host->messages.isEmpty());
+        if (page) {
+            QCOMPARE(page->capture(), Capture::idle);
+            QVERIFY(!page->panel()->isOpen());
+            // A new capture starts afresh.
+            rig->refusedPoints.clear();
+            rig->silentPoints.clear();
+            page->startButton()->click();
+            rig->settle();
+            QCOMPARE(page->capture(), Capture::capturing);
+            QCOMPARE(page->capturedValue(), 0);
+        }
+    }
+
+    void demoModeNeverCaptures()
+    {
+        QVDeviceManager::setDemoMode(true);
+        rig->link.silent = true;
+        auto *page = new RXFailsafePage(rig->device.get(), host.get());
+        host->show();
+        page->startButton()->click();
+        rig->settle();
+        QCOMPARE(page->capture(), Capture::idle);
+        QVERIFY(!page->panel()->isOpen());
+    }
+
+    void textsFollowTheLanguage()
+    {
+        auto *page = capturing();
+        rig->report(throttle(-12));
+        QCOMPARE(page->pageTitle(*AppLocalizations::of(host.get())), QStringLiteral("Failsafe position"));
+        QVERIFY(showsText(page, QStringLiteral("Throttle position")));
+        QVERIFY(showsText(page, QStringLiteral("Move the stick...")));
+        QCOMPARE(page->saveButton()->text(), QStringLiteral("Save"));
+        host->localization.setLanguageCode(QStringLiteral("de"));
+        QCOMPARE(page->pageTitle(*AppLocalizations::of(host.get())), QStringLiteral("Failsafe Position"));
+        QVERIFY(showsText(page, QStringLiteral("Gasstellung")));
+        QVERIFY(showsText(page, QStringLiteral("Bewege den Stick...")));
+        QCOMPARE(page->valueLine()->text(), QStringLiteral("Value: -12"));
+        QCOMPARE(page->closeButton()->text(), QStringLiteral("Schließen"));
+        QCOMPARE(page->startButton()->text(), QStringLiteral("Scan starten"));
+    }
+
+private:
+    RXFailsafePage *capturing()
+    {
+        auto *page = new RXFailsafePage(rig->device.get(), host.get());
+        page->resize(host->size());
+        host->show();
+        page->startButton()->click();
+        rig->settle();
+        [&] { QCOMPARE(page->capture(), Capture::capturing); }();
+        return page;
+    }
+
+    std::unique_ptr<ReceiverPageRig> rig;
+    std::unique_ptr<MenuPageHost> host;
+};
+
+QTEST_MAIN(TstFailsafePage)
+#include "tst_failsafe_page.moc"

@@ -1,0 +1,191 @@
+// The function assignment and failsafe pages end to end, through the real
+// link manager and the real libserialport, against the simulated controller
+// on a pseudo-terminal: a function scan the pilot works through, a channel
+// swap whose second write the device refuses (the device ends as it began),
+// and a failsafe capture left midway (the device ends out of its menus).
+
+#include "device/qvdevice_manager.h"
+#include "settings/l10n/localization.h"
+#include "shell/widgets/section_pager.h"
+#include "ui/pages/menu/receiver/failsafe_page.h"
+#include "ui/pages/menu/receiver/function_assignment_page.h"
+#include "ui/pages/page_registry.h"
+
+#include "sim/serial_device_rig.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+
+using namespace sim;
+
+namespace {
+
+class Host : public QWidget, public MessageSink
+{
+public:
+    Host()
+    {
+        localization.setLanguageCode(QStringLiteral("en"));
+        resize(600, 900);
+    }
+    void showMessage(const QString &message) override { messages << message; }
+    Localization localization{this};
+    QStringList messages;
+};
+
+QList<int> deviceMap(SerialDeviceRig &rig)
+{
+    return rig.withController([](const SimulatedController &c) {
+        QList<int> map;
+        for (int id = receiver::kFirstChannelId; id < receiver::kFirstChannelId + 16; ++id)
+            map.append(c.params().value(id).value);
+        return map;
+    });
+}
+
+QList<int> appMap(SerialDeviceRig &rig)
+{
+    QList<int> map;
+    for (int id = receiver::kFirstChannelId; id < receiver::kFirstChannelId + 16; ++id)
+        map.append(rig.device()->parameter(id)->value());
+    return map;
+}
+
+} // namespace
+
+class TstReceiverFunctionsOverSerial : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QVDeviceManager::setDemoMode(false);
+        m_rig = std::make_unique<SerialDeviceRig>();
+        if (!m_rig->open()) {
+            if (!PtyHarness::skipReason().isEmpty())
+                QSKIP(qPrintable(m_rig->error()));
+            QFAIL(qPrintable(m_rig->error()));
+        }
+        QCOMPARE(m_rig->connectToReady(), ConnectOutcome::Ready);
+    }
+    void cleanup() { m_rig.reset(); }
+
+    // The pilot moves each stick in turn; the device stores what it detects
+    // and the page shows the device's map once the scan is over.
+    void functionScan()
+    {
+        SerialDeviceRig &rig = *m_rig;
+        // The transmitter: COLLECTIVE on channel 3, the others in a row
+        // after it, GOV and RESCUE on the last two.
+        const QList<int> transmitter = {2, 0, 1, 3, 4, 5, 6, 14, 15};
+        rig.withController([&](SimulatedController &c) {
+            for (int k = 0; k < transmitter.size(); ++k)
+                c.receiverFunctions().transmitter.insert(k, transmitter.at(k));
+        });
+        QVERIFY(rig.device()->appType().hasFlag(AppType::FEATURE_RESCUE));
+        Host host;
+        auto *page = new RxControlPage(rig.device(), &host);
+        host.show();
+        page->onPageEnter();
+        page->startButton()->click();
+        QVERIFY(rig.runUntil([&] { return page->scan() == RxControlPage::Scan::completed; }, 15000));
+        QCOMPARE(page->historyTexts().size(), 9);
+        QCOMPARE(page->historyTexts().first(), QStringLiteral("ControlFunction.RESCUE - Channel 16"));
+        QCOMPARE(page->historyTexts().last(), QStringLiteral("ControlFunction.COLLECTIVE - Channel 3"));
+        // 4 s later: the panel closes, the device's map is read back.
+        QVERIFY(rig.runUntil([&] { return page->scan() == RxControlPage::Scan::idle; }, 8000));
+        QVERIFY(rig.runUntil([&] { return appMap(rig) == deviceMap(rig); }, 3000));
+        QCOMPARE(appMap(rig).mid(0, 9), transmitter);
+        QVERIFY(page->cellTexts().contains(QStringLiteral("Kanal 3: ControlFunction.COLLECTIVE")));
+        QVERIFY(rig.runUntil([&] {
+            return rig.withController([](const SimulatedController &c) { return c.menuPoint(); }) == 0;
+        }, 3000));
+        QCOMPARE(rig.withController([](const SimulatedController &c) { return c.menuType(); }), receiver::kMenu);
+        QVERIFY(host.messages.isEmpty());
+    }
+
+    // The device takes the first write of a swap and refuses the second: the
+    // first is undone, and device, records and table all hold the old map.
+    void swapWithSecondWriteRefused()
+    {
+        SerialDeviceRig &rig = *m_rig;
+        const QList<int> before = deviceMap(rig);
+        QCOMPARE(appMap(rig), before);
+        // The function on the lowest channel and the one on the next.
+        const int first = int(before.indexOf(*std::min_element(before.begin(), before.end())));
+        rig.withController([&](SimulatedController &c) { c.refusedWrites.insert(receiver::kFirstChannelId + 0); });
+        Host host;
+        auto *page = new RxControlPage(rig.device(), &host);
+        host.show();
+        const QStringList table = page->cellTexts();
+        // Channel of COLLECTIVE and of another function.
+        const int collectiveChannel = before.at(0) + 1;
+        const int otherChannel = before.at(first) + 1;
+        QVERIFY(collectiveChannel != otherChannel);
+        page->onChannelTap(otherChannel);
+        page->onChannelTap(collectiveChannel);
+        QVERIFY(page->swapDialog());
+        page->swapDialog()->accept();
+        QVERIFY(rig.runUntil([&] { return !host.messages.isEmpty(); }, 5000));
+        rig.runFor(300);
+        QCOMPARE(deviceMap(rig), before);
+        QCOMPARE(appMap(rig), before);
+        QCOMPARE(page->cellTexts(), table);
+        QVERIFY2(host.messages.first().startsWith(QStringLiteral("Error saving parameter 2010 - the swap was undone")),
+                 qPrintable(host.messages.first()));
+    }
+
+    // Left with the capture running: the section closes over the page, the
+    // device leaves its menus, the application's failsafe value is untouched.
+    void failsafeCaptureLeftMidway()
+    {
+        SerialDeviceRig &rig = *m_rig;
+        rig.withController([](SimulatedController &c) { c.receiverFunctions().throttle = -1000; });
+        Host host;
+        QList<DevicePageBuilder> pages;
+        for (const PageSection &section : PageRegistry::standard().sections(*rig.device())) {
+            for (const DevicePageBuilder &builder : section.pages) {
+                if (builder.title(*AppLocalizations::of(&host)) == QLatin1String("Failsafe position"))
+                    pages = section.pages;
+            }
+        }
+        QVERIFY(!pages.isEmpty());
+        const int failsafeIndex = int(pages.size()) - 1;
+        QCOMPARE(pages.at(failsafeIndex).title(*AppLocalizations::of(&host)), QStringLiteral("Failsafe position"));
+        auto *pager = new SectionPager(rig.device(), pages, rig.scheduler, &host);
+        pager->resize(host.size());
+        host.show();
+        pager->jumpTo(failsafeIndex);
+        RXFailsafePage *page = nullptr;
+        QVERIFY(rig.runUntil([&] { return (page = pager->findChild<RXFailsafePage *>()) != nullptr; }, 3000));
+        const int held = rig.device()->parameter(2050)->value();
+        page->startButton()->click();
+        QVERIFY(rig.runUntil([&] { return page->capturedValue() == -1000; }, 5000));
+        QVERIFY(ReceiverFunctions::throttleLive(
+            rig.withController([](const SimulatedController &c) { return c.menuType(); }),
+            rig.withController([](const SimulatedController &c) { return c.menuPoint(); })));
+        // The section closes with the page on screen.
+        delete pager;
+        QVERIFY(rig.runUntil([&] {
+            return rig.withController([](const SimulatedController &c) { return c.menuEntries().last(); })
+                == MenuEntry{0, 0};
+        }, 3000));
+        rig.runFor(500);
+        const QList<MenuEntry> entries = rig.withController([](const SimulatedController &c) { return c.menuEntries(); });
+        QCOMPARE(entries.mid(entries.size() - 2),
+                 (QList<MenuEntry>{{receiver::kMenu, receiver::kFailsafePoint}, {0, 0}}));
+        QVERIFY(!ReceiverFunctions::throttleLive(
+            rig.withController([](const SimulatedController &c) { return c.menuType(); }),
+            rig.withController([](const SimulatedController &c) { return c.menuPoint(); })));
+        QCOMPARE(rig.device()->parameter(2050)->value(), held);
+        QVERIFY(!rig.device()->hasMenuStatusCallback());
+    }
+
+private:
+    std::unique_ptr<SerialDeviceRig> m_rig;
+};
+
+QTEST_MAIN(TstReceiverFunctionsOverSerial)
+#include "tst_receiver_functions_over_serial.moc"
