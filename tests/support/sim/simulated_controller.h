@@ -11,6 +11,7 @@
 #include "sim_governor.h"
 #include "sim_receiver_functions.h"
 
+#include <chrono>
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -132,6 +133,9 @@ public:
     bool startsUploadedFirmware = false;
     int firmwareStarts() const { return m_firmwareStarts; }
     const Identity &identity() const { return m_identity; }
+    // How long the device is silent while it restarts after a factory reset
+    // (sim_reset.cpp).
+    std::chrono::milliseconds restartTime{0};
 
     Mode mode() const { return m_mode; }
     const QMap<int, Param> &params() const { return m_params; }
@@ -171,6 +175,8 @@ private:
     void followReceiverStick(const QByteArray &payload);
     std::optional<QByteArray> receiverStatus() const;
     void startUploadedFirmware();
+    void factoryReset();
+    bool restarting() const;
 
     Identity m_identity;
     QMap<int, Param> m_params;
@@ -188,6 +194,7 @@ private:
     int m_uploadUnits = 0;
     int m_factoryResets = 0;
     int m_firmwareStarts = 0;
+    std::chrono::steady_clock::time_point m_silentUntil{};
     QMap<int, int> m_requestCounts;
     bool m_measuring = false;
     ReceiverFunctions m_receiverFunctions;
