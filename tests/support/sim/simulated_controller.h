@@ -135,6 +135,8 @@ public:
     // Every menu point entered, in order (leaving the menus is NO_MENU, 0).
     const QList<MenuEntry> &menuEntries() const { return m_menuEntries; }
     QMap<int, int> requestCounts() const { return m_requestCounts; }
+    // Whether the swashplate stands in the cyclic measuring position.
+    bool measuring() const { return m_measuring; }
     // The pilot's transmitter in the function scan and the failsafe capture.
     ReceiverFunctions &receiverFunctions() { return m_receiverFunctions; }
 
@@ -156,6 +158,9 @@ private:
     QByteArray menuStatus() const;
     void factoryReset();
     bool restarting() const;
+    // The setup menu's stick control and live data (sim_setup.cpp).
+    void setupStick(int selector, int value);
+    void setupLiveData(int &flags, int &first, int &second) const;
 
     Identity m_identity;
     QMap<int, Param> m_params;
@@ -173,6 +178,7 @@ private:
     int m_factoryResets = 0;
     std::chrono::steady_clock::time_point m_silentUntil{};
     QMap<int, int> m_requestCounts;
+    bool m_measuring = false;
     ReceiverFunctions m_receiverFunctions;
 };
 
