@@ -39,7 +39,10 @@ FactoryResetPage::FactoryResetPage(QvDevice *device, QWidget *parent)
     m_resetButton->setFixedWidth(220);
     styleAsResetButton(m_resetButton);
     box->column()->addWidget(m_resetButton, 0, Qt::AlignHCenter);
-    onRetranslate([this](const AppLocalizations &t) { m_resetButton->setText(t.resetDevice()); });
+    onRetranslate([this](const AppLocalizations &t) {
+        m_resetButton->setText(t.resetDevice());
+        m_resetButton->setAccessibleName(t.resetDevice());
+    });
     connect(m_resetButton, &QPushButton::clicked, this, &FactoryResetPage::askToReset);
 
     setHelp([](const AppLocalizations &t) { return t.backupHelp(); }, QStringLiteral("BackupRestore"));

@@ -56,6 +56,7 @@ QPushButton *ResetFlowDialog::addButton(const QString &text, int result)
     if (m_buttons->count() == 1)
         m_column->addLayout(m_buttons);
     auto *button = new QPushButton(text, this);
+    button->setAccessibleName(text);
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
     m_buttons->addWidget(button);

@@ -4,8 +4,8 @@
 // command that could not go out is reported, never shown as done.
 
 #include "gallery_dir.h"
+#include "page_gallery.h"
 #include "settings/l10n/app_localizations.h"
-#include "settings/theme.h"
 #include "device/qvdevice_manager.h"
 #include "ui/pages/backup/factory_reset_page.h"
 #include "ui/pages/backup/reset_dialogs.h"
@@ -246,9 +246,7 @@ private slots:
     {
         QFETCH(bool, dark);
         QFETCH(QString, language);
-        const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
-        qApp->setPalette(theme.palette());
-        qApp->setStyleSheet(theme.styleSheet());
+        applyGalleryTheme(dark);
         const QString path = galleryDir(QStringLiteral("pages"));
         QVERIFY(!path.isEmpty());
         const QDir dir(path);
@@ -257,15 +255,15 @@ private slots:
         m_host->localization.setLanguageCode(language);
         m_host->resize(520, 420);
         QCOMPARE(m_page->pageTitle(*AppLocalizations::of(m_page)), QStringLiteral("Backup/Restore"));
-        QVERIFY2(unnamedControls(*m_host).isEmpty(), qPrintable(unnamedControls(*m_host).join(u' ')));
-        QVERIFY(saveGalleryPng(*m_host, dir, prefix + QStringLiteral("factory_reset")));
+        QCOMPARE(unnamedControl(m_host.get()), QString());
+        QVERIFY(saveWidgetPng(*m_host, dir, prefix + QStringLiteral("factory_reset")));
 
         const auto saveDialog = [&](const QString &name) {
             QDialog *dialog = m_page->openDialog();
             QVERIFY(dialog);
             dialog->adjustSize();
-            QVERIFY2(unnamedControls(*dialog).isEmpty(), qPrintable(name));
-            QVERIFY(saveGalleryPng(*dialog, dir, prefix + name));
+            QCOMPARE(unnamedControl(dialog), QString());
+            QVERIFY(saveWidgetPng(*dialog, dir, prefix + name));
         };
         QTest::mouseClick(m_page->resetButton(), Qt::LeftButton);
         saveDialog(QStringLiteral("factory_reset_confirm"));
