@@ -56,6 +56,9 @@ public:
     void reset();
     // Where writes go in demo mode (the application's copy by default).
     void setDemoWrites(DemoWrites demo) { m_demoWrites = demo; }
+    // Whether a reset shows the default at once (the standard) or only once
+    // the device took it.
+    void setResetShownOnSave(bool onSave) { m_resetShownOnSave = onSave; }
 
 signals:
     void shownChanged(int value);
@@ -74,6 +77,7 @@ private:
     // The value the device last held, for a failure once the device is gone.
     int m_held = 0;
     DemoWrites m_demoWrites = DemoWrites::storeOnly;
+    bool m_resetShownOnSave = false;
 };
 
 // How a parameter slider shows its value.
@@ -117,6 +121,9 @@ public:
     bool noData() const { return m_noData; }
     QWidget *view() const { return m_view; }
     UninitializedWarningOverlay *overlay() const { return m_overlay; }
+
+signals:
+    void noDataChanged(bool noData);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -258,7 +258,10 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
             return *s;
         return menuStatus();
     case 2: // stick control
-        return QByteArray(1, char(payload.size() == 4 ? 0 : 1));
+        if (payload.size() != 4)
+            return QByteArray(1, char(1));
+        setupStick(uint8_t(payload.at(1)), s16(payload, 2));
+        return QByteArray(1, char(0));
     case 3: // read the value of a menu point
         if (payload.size() < 3)
             return QByteArray(1, char(0xFF));
@@ -287,9 +290,10 @@ QByteArray SimulatedController::menuStatus() const
     // Menu open: type, point, flag byte and the two live values of the point.
     constexpr int kSetupMenu = 2;
     constexpr int kPointF = 5;
-    int first = 0, second = 0, flags = 0;
+    int flags = 0, first = 0, second = 0;
     if (m_menuType == kSetupMenu && m_menuPoint == kPointF)
         first = m_sticks.rudder;
+    setupLiveData(flags, first, second);
     if (const auto live = governorLiveValue({m_menuType, m_menuPoint}, m_governor)) {
         flags = live->flags;
         first = live->value;

@@ -133,6 +133,8 @@ public:
     // Every menu point entered, in order (leaving the menus is NO_MENU, 0).
     const QList<MenuEntry> &menuEntries() const { return m_menuEntries; }
     QMap<int, int> requestCounts() const { return m_requestCounts; }
+    // Whether the swashplate stands in the cyclic measuring position.
+    bool measuring() const { return m_measuring; }
     // The pilot's transmitter in the function scan and the failsafe capture.
     ReceiverFunctions &receiverFunctions() { return m_receiverFunctions; }
 
@@ -152,6 +154,9 @@ private:
     void storeMenuValue(MenuEntry entry, int value);
     void followStickWrite(int id);
     QByteArray menuStatus() const;
+    // The setup menu's stick control and live data (sim_setup.cpp).
+    void setupStick(int selector, int value);
+    void setupLiveData(int &flags, int &first, int &second) const;
 
     Identity m_identity;
     QMap<int, Param> m_params;
@@ -169,6 +174,7 @@ private:
     int m_uploadUnits = 0;
     int m_factoryResets = 0;
     QMap<int, int> m_requestCounts;
+    bool m_measuring = false;
     ReceiverFunctions m_receiverFunctions;
 };
 
