@@ -377,6 +377,7 @@ QVSlider *DevicePage::parameterSlider(PageParameter *parameter, PageText label, 
             return;
         alive->setLabel(label(t));
         alive->setAccessibleName(label(t));
+        alive->slider()->setAccessibleName(label(t));
         alive->setResetTooltip(reset ? t.defaultLabel() : QString());
     });
     return slider;
