@@ -141,6 +141,14 @@ public:
     QCoro::Task<int> sysGetMenuData();
     QCoro::Task<bool> sysSetMenuData(MenuType type, MenuPoint point, int value);
     QCoro::Task<bool> sysSendStickControl(int selector, int value);
+    // The value of a menu point, named in the request (not the current
+    // point): none when the device gave no answer. The demo device answers
+    // from the values it holds, without traffic.
+    QCoro::Task<std::optional<int>> sysReadMenuValue(MenuType type, MenuPoint point);
+    // Sets it; true once the device took it (in demo mode at once).
+    QCoro::Task<bool> sysWriteMenuValue(MenuType type, MenuPoint point, int value);
+    // What the demo device holds at a point until a write changes it.
+    void holdDemoMenuValue(MenuType type, MenuPoint point, int value);
 
     // Firmware upload and factory reset. l10n may be nullptr (German texts).
     using UploadProgress = std::function<void(double fraction, const QString &text)>;
@@ -252,6 +260,8 @@ private:
 
     std::optional<MenuType> m_currentMenuType;
     std::optional<MenuPoint> m_currentMenuPoint;
+    // The demo device's menu values by (type, point).
+    std::map<std::pair<int, int>, int> m_demoMenuValues;
 
     std::unique_ptr<PeriodicTimer> m_pingTimer;
     // Operations that hold the keep-alive paused; counted, so that one ending

@@ -123,6 +123,8 @@ QCoro::Task<void> QVDeviceManager::connectFromProbe(ProbeInfo info)
     QPointer<QvDevice> device = m_device.get();
     if (demo) {
         device->setAppType(AppType(kDemoAppType));
+        // The demo helicopter mixes its swashplate at 120°, as its servo table says.
+        device->holdDemoMenuValue(MenuType::SETUP_MENU, MenuPoint::POINT_G, 2);
         m_demoNotification = true;
     } else {
         device->setOnDeviceLost([this, device] { handleDeviceLost(device); });

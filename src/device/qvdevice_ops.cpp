@@ -325,6 +325,33 @@ QCoro::Task<bool> QvDevice::sysSendStickControl(int selector, int value)
     co_return accepted(co_await pausedExchange(this, SysCommand::CMDMenuControl, std::move(payload)));
 }
 
+QCoro::Task<std::optional<int>> QvDevice::sysReadMenuValue(MenuType type, MenuPoint point)
+{
+    if (QVDeviceManager::demoMode()) {
+        const auto held = m_demoMenuValues.find({code(type), code(point)});
+        co_return held == m_demoMenuValues.end() ? std::nullopt : std::optional<int>(held->second);
+    }
+    const std::optional<QByteArray> reply =
+        co_await pausedExchange(this, SysCommand::CMDMenuControl, menuRequest(MenuControl::getValue, type, point));
+    if (!reply || reply->isEmpty())
+        co_return std::nullopt;
+    co_return uchar(reply->at(0));
+}
+
+QCoro::Task<bool> QvDevice::sysWriteMenuValue(MenuType type, MenuPoint point, int value)
+{
+    if (QVDeviceManager::demoMode()) {
+        m_demoMenuValues[{code(type), code(point)}] = value & 0xFF;
+        co_return true;
+    }
+    co_return co_await sysSetMenuData(type, point, value);
+}
+
+void QvDevice::holdDemoMenuValue(MenuType type, MenuPoint point, int value)
+{
+    m_demoMenuValues[{code(type), code(point)}] = value & 0xFF;
+}
+
 // --- Firmware upload and factory reset ---------------------------------------------
 
 QCoro::Task<bool> QvDevice::sysSendFirmwareUpdate(QByteArray image, const AppLocalizations *l10n,

@@ -80,7 +80,10 @@ void PageParameter::save(double value)
 
 void PageParameter::reset()
 {
-    save(defaultValue());
+    if (m_resetShownOnSave)
+        write(defaultValue());
+    else
+        save(defaultValue());
 }
 
 QCoro::Task<> PageParameter::write(int value)
@@ -142,6 +145,7 @@ LiveViewBox::LiveViewBox(QWidget *view, double width, QWidget *parent)
 
 void LiveViewBox::setNoData(bool noData)
 {
+    const bool changed = noData != m_noData;
     m_noData = noData;
     m_view->setGraphicsEffect(noData ? new GreyscaleEffect(m_view) : nullptr);
     m_overlay->setVisible(noData);
@@ -149,6 +153,8 @@ void LiveViewBox::setNoData(bool noData)
         m_overlay->raise();
         placeOverlay();
     }
+    if (changed)
+        emit noDataChanged(noData);
 }
 
 void LiveViewBox::placeOverlay()

@@ -54,6 +54,9 @@ public:
     void save(double value);
     // Writes the device's default, even when it is shown already.
     void reset();
+    // Whether a reset shows the default at once (the standard) or only once
+    // the device took it.
+    void setResetShownOnSave(bool onSave) { m_resetShownOnSave = onSave; }
 
 signals:
     void shownChanged(int value);
@@ -71,6 +74,7 @@ private:
     int m_shown = 0;
     // The value the device last held, for a failure once the device is gone.
     int m_held = 0;
+    bool m_resetShownOnSave = false;
 };
 
 // How a parameter slider shows its value.
@@ -114,6 +118,9 @@ public:
     bool noData() const { return m_noData; }
     QWidget *view() const { return m_view; }
     UninitializedWarningOverlay *overlay() const { return m_overlay; }
+
+signals:
+    void noDataChanged(bool noData);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

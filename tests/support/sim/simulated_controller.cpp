@@ -261,6 +261,7 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
     case 2: // stick control
         if (payload.size() != 4)
             return QByteArray(1, char(1));
+        setupStick(uint8_t(payload.at(1)), s16(payload, 2));
         followReceiverStick(payload);
         return QByteArray(1, char(0));
     case 3: // read the value of a menu point
@@ -293,14 +294,15 @@ QByteArray SimulatedController::menuStatus() const
     // Menu open: type, point, flag byte and the two live values of the point.
     constexpr int kSetupMenu = 2;
     constexpr int kPointF = 5;
-    int first = 0, second = 0;
+    int flags = 0, first = 0, second = 0;
     if (m_menuType == kSetupMenu && m_menuPoint == kPointF)
         first = m_sticks.rudder;
+    setupLiveData(flags, first, second);
     QByteArray s;
     s.append(char(0x21));
     s.append(char(m_menuType));
     s.append(char(m_menuPoint));
-    s.append(char(0));
+    s.append(char(flags));
     put16(s, first);
     put16(s, second);
     return s;

@@ -135,6 +135,8 @@ public:
     // Every menu point entered, in order (leaving the menus is NO_MENU, 0).
     const QList<MenuEntry> &menuEntries() const { return m_menuEntries; }
     QMap<int, int> requestCounts() const { return m_requestCounts; }
+    // Whether the swashplate stands in the cyclic measuring position.
+    bool measuring() const { return m_measuring; }
     // The pilot's transmitter in the function scan and the failsafe capture.
     ReceiverFunctions &receiverFunctions() { return m_receiverFunctions; }
 
@@ -154,6 +156,9 @@ private:
     void storeMenuValue(MenuEntry entry, int value);
     void followStickWrite(int id);
     QByteArray menuStatus() const;
+    // The setup menu's stick control and live data (sim_setup.cpp).
+    void setupStick(int selector, int value);
+    void setupLiveData(int &flags, int &first, int &second) const;
     // The receiver menu (sim_receiver.cpp).
     void followReceiverStick(const QByteArray &payload);
     std::optional<QByteArray> receiverStatus() const;
@@ -173,6 +178,7 @@ private:
     int m_uploadUnits = 0;
     int m_factoryResets = 0;
     QMap<int, int> m_requestCounts;
+    bool m_measuring = false;
     ReceiverFunctions m_receiverFunctions;
     std::optional<int> m_receiver;
     bool m_receiverScan = false;

@@ -64,7 +64,7 @@ void SwashplatePainter2D::paint(QPainter &p, QSizeF area) const
             QRectF box(0, 0, 40, 24);
             box.moveCenter(swashplate::labelCentre(tip, point, rotation));
             p.setPen(labelColor);
-            p.drawText(box, Qt::AlignCenter, QString::number(i + 1));
+            p.drawText(box, Qt::AlignCenter, QString::number(point.number > 0 ? point.number : i + 1));
         }
     }
     p.restore();

@@ -10,6 +10,8 @@
 struct SwashplatePoint {
     double angle = 0;
     double length = 1;
+    // The servo number drawn beside it; 0: its position in the list.
+    int number = 0;
 };
 
 namespace swashplate {

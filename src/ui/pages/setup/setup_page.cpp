@@ -7,6 +7,7 @@
 #include "ui/pages/setup/rudder_check.h"
 #include "ui/pages/setup/stick_readout.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -56,32 +57,66 @@ LiveViewBox *SetupPage::addLiveBox(QWidget *view, int minLength)
     return m_live;
 }
 
-RudderCheck *SetupPage::addRudderCheck()
+LiveViewBox *SetupPage::addCheckBox(QWidget *view, int minLength, bool white)
 {
-    auto *view = new QVHeliView(scheduler());
-    view->setFixedSize(QVHeliView::kSize, QVHeliView::kSize);
-    LiveViewBox *box = addLiveBox(view, 6);
+    LiveViewBox *box = addLiveBox(view, minLength);
     QLabel *caption = textLabel([](const AppLocalizations &t) { return t.checkControl(); });
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
-    // The box is white in both themes; its caption stays dark on it.
-    QPalette dark = caption->palette();
-    dark.setColor(QPalette::WindowText, ThemeColors::lightBodyText);
-    caption->setPalette(dark);
+    if (white) {
+        // The caption stays dark on the white box.
+        QPalette dark = caption->palette();
+        dark.setColor(QPalette::WindowText, ThemeColors::lightBodyText);
+        caption->setPalette(dark);
+    } else {
+        box->setFillColor(std::nullopt);
+    }
     box->column()->insertWidget(0, caption);
+    onRetranslate([view](const AppLocalizations &t) { view->setAccessibleName(t.checkControl()); });
+    return box;
+}
+
+RudderCheck *SetupPage::addRudderCheck()
+{
+    auto *view = new QVHeliView(scheduler());
+    view->setFixedSize(QVHeliView::kSize, QVHeliView::kSize);
+    LiveViewBox *box = addCheckBox(view, 6);
     auto *readout = new StickReadoutRow;
     box->addWidget(readout);
-    onRetranslate([view](const AppLocalizations &t) { view->setAccessibleName(t.checkControl()); });
     return new RudderCheck(box, view, readout, this);
 }
 
+QVContainer *SetupPage::addHeadedBox(PageText heading)
+{
+    QVContainer *box = addBox();
+    QLabel *caption = textLabel(std::move(heading));
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    box->addWidget(caption);
+    return box;
+}
+
+RadioButtonBox *SetupPage::addDirectionBox(Param name, PageText heading)
+{
+    QVContainer *box = addHeadedBox(heading);
+    RadioButtonBox *toggle = parameterToggle(bind(name), [](const AppLocalizations &t) { return t.directionInverted(); },
+                                             [](const AppLocalizations &t) { return t.directionNormal(); });
+    box->addWidget(toggle);
+    box->column()->setAlignment(toggle, Qt::AlignHCenter);
+    onRetranslate([toggle, heading](const AppLocalizations &t) { toggle->setAccessibleName(heading(t)); });
+    return toggle;
+}
+
 QToolButton *SetupPage::addTravelBox(QVSlider *left, PageParameter *leftParameter, QVSlider *right,
-                                     PageParameter *rightParameter)
+                                     PageParameter *rightParameter, PageText heading)
 {
     QVContainer *box = addBox();
     auto *header = new QHBoxLayout;
-    QLabel *caption = textLabel([](const AppLocalizations &t) { return t.servoTravel(); });
+    if (!heading)
+        heading = [](const AppLocalizations &t) { return t.servoTravel(); };
+    QLabel *caption = textLabel(std::move(heading));
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
@@ -115,6 +150,26 @@ QToolButton *SetupPage::addTravelBox(QVSlider *left, PageParameter *leftParamete
 Scheduler &SetupPage::scheduler() const
 {
     return *m_scheduler;
+}
+
+bool SetupPage::onDarkBackground() const
+{
+    return palette().color(QPalette::Window).lightness() < 128;
+}
+
+void SetupPage::onPaletteChanged(std::function<void()> apply)
+{
+    apply();
+    m_paletteFollowers.append(std::move(apply));
+}
+
+void SetupPage::changeEvent(QEvent *event)
+{
+    DevicePage::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    for (const auto &apply : std::as_const(m_paletteFollowers))
+        apply();
 }
 
 void SetupPage::onMenuStatus(const MenuStatus &status)

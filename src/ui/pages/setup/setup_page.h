@@ -39,14 +39,30 @@ protected:
     // A status of this page's own step, long enough for its values.
     virtual void onLiveData(const MenuStatus &) {}
 
-    // The "Servo travel" box: its caption with a reset button, over the two
-    // throw sliders (each 300 wide). The reset writes both defaults, left
+    // The "Servo travel" box (or one of another caption): its caption with a
+    // reset button, over the two throw sliders (each 300 wide). The reset writes both defaults, left
     // first, each whatever became of the other.
     QToolButton *addTravelBox(QVSlider *left, PageParameter *leftParameter, QVSlider *right,
-                              PageParameter *rightParameter);
+                              PageParameter *rightParameter, PageText caption = {});
+
+    // The "Check control" box around a live view (grey under the warning
+    // while no data comes), white in both themes or in the theme's colours;
+    // the page adds its readouts below.
+    LiveViewBox *addCheckBox(QWidget *view, int minLength, bool white = true);
+    // A box that starts with a bold heading.
+    QVContainer *addHeadedBox(PageText heading);
+    // A box headed heading with the parameter's direction toggle (inverted,
+    // normal) centred in it.
+    RadioButtonBox *addDirectionBox(Param name, PageText heading);
 
     // The clock of the live views and delays.
     Scheduler &scheduler() const;
+
+    // Whether the page stands on a dark background (the dark theme).
+    bool onDarkBackground() const;
+    // Runs now and whenever the page's palette changes (a theme change).
+    void onPaletteChanged(std::function<void()> apply);
+    void changeEvent(QEvent *event) override;
 
 private:
     void onMenuStatus(const MenuStatus &status) final;
@@ -55,4 +71,5 @@ private:
     std::optional<MenuPoint> m_point;
     LiveViewBox *m_live = nullptr;
     int m_minLength = 0;
+    QList<std::function<void()>> m_paletteFollowers;
 };

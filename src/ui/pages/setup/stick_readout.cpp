@@ -4,6 +4,7 @@
 #include "ui/pages/setup/setup_rules.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -61,13 +62,14 @@ StickReadoutRow::StickReadoutRow(Axis axis, QWidget *parent)
     , m_text(new QLabel(this))
     , m_positive(new Arrow(axis == Axis::horizontal ? 0 : -90, this))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch();
-    row->addWidget(m_negative);
-    row->addWidget(m_text);
-    row->addWidget(m_positive);
-    row->addStretch();
+    // Left to right, or top to bottom with the positive (upward) arrow first.
+    QBoxLayout *line = axis == Axis::horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(this)) : new QVBoxLayout(this);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addStretch();
+    line->addWidget(axis == Axis::horizontal ? m_negative : m_positive, 0, Qt::AlignCenter);
+    line->addWidget(m_text, 0, Qt::AlignCenter);
+    line->addWidget(axis == Axis::horizontal ? m_positive : m_negative, 0, Qt::AlignCenter);
+    line->addStretch();
     QFont f = m_text->font();
     f.setPixelSize(16);
     f.setBold(true);

@@ -13,7 +13,7 @@ class StickReadoutRow : public QWidget
     Q_OBJECT
 
 public:
-    enum class Axis { horizontal, vertical };  // arrows left/right or down/up
+    enum class Axis { horizontal, vertical };  // arrows left and right, or above and below
 
     explicit StickReadoutRow(Axis axis = Axis::horizontal, QWidget *parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include "ui/kit/help_panel.h"
 #include "ui/pages/page_registry.h"
 #include "ui/pages/setup/setup_a_orientation_page.h"
+#include "ui/pages/setup/setup_g_mixing_page.h"
 #include "ui/pages/setup/setup_page.h"
 
 #include "menu_page_rig.h"
@@ -21,8 +22,14 @@
 
 namespace {
 
-// Every setup page in the order of the Basic setup lists, by name for the files.
-const std::pair<PageKey, const char *> kPages[] = {
+// Every setup page in the order of the Basic setup lists, by name for the
+// files, with the status of its step that brings its live view to life.
+struct GalleryPage {
+    PageKey key;
+    const char *name;
+    const char *liveStatus = "21020500FCE00000";
+};
+const GalleryPage kPages[] = {
     {PageKey::setupWelcome, "welcome"},
     {PageKey::setupOrientation, "a_orientation"},
     {PageKey::setupOrientationSmall, "a_orientation_small"},
@@ -32,6 +39,13 @@ const std::pair<PageKey, const char *> kPages[] = {
     {PageKey::setupRudderThrow, "e_rudder_throws"},
     {PageKey::setupRudderDirection, "f_rudder_direction"},
     {PageKey::setupTailMotor, "f_tail_motor"},
+    {PageKey::setupSwashplateMixing, "g_swashplate_mixing"},
+    {PageKey::setupServoReverse, "h_servo_directions"},
+    {PageKey::setupCyclicDirection, "i_cyclic_directions", "2102080004B0FCE0"},
+    {PageKey::setupServoTrim, "j_servo_centering"},
+    {PageKey::setupCyclicThrow, "k_cyclic_throw", "21020a0100000000"},
+    {PageKey::setupPitchThrow, "l_pitch_throw", "21020b0003200000"},
+    {PageKey::setupCyclicLimit, "m_cyclic_limit"},
 };
 
 } // namespace
@@ -75,7 +89,7 @@ private slots:
         rig.setRecord(1205, -1220, 1220, 800, 300);
         const QString prefix = QStringLiteral("setup_%1_%2_").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), language);
 
-        for (const auto &[key, name] : kPages) {
+        for (const auto &[key, name, liveStatus] : kPages) {
             for (bool live : {false, true}) {
                 MenuPageHost host(language);
                 auto *layout = new QVBoxLayout(&host);
@@ -89,7 +103,7 @@ private slots:
                 if (live && !livePage)
                     continue;
                 if (live)
-                    rig.device->deliverMenuStatus(MenuStatus::decode(QByteArray::fromHex("21020500FCE00000")));
+                    rig.device->deliverMenuStatus(MenuStatus::decode(QByteArray::fromHex(liveStatus)));
                 rig.scheduler.advance(300);  // the views turn, the warning comes
                 // Tall enough for the whole page, so nothing is cut.
                 const int content = page->findChild<QScrollArea *>()->widget()->sizeHint().height();
@@ -99,6 +113,35 @@ private slots:
                 save(host, prefix + QLatin1String(name) + (live ? QStringLiteral("_live") : QString()));
                 page->onPageExit();
             }
+        }
+        {
+            // The swashplate step with a custom layout, its dialog and the layout page.
+            rig.link.menuValue = 255;
+            rig.setRecord(1182, 0, 2000, 1000, 0);
+            rig.setRecord(1183, 0, 2000, 0, 1000);
+            rig.setRecord(1173, 0, 359, 0, 300);
+            MenuPageHost host(language);
+            auto *layout = new QVBoxLayout(&host);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto *page = new SetupGSwashplateMixingPage(rig.device.get(), &host);
+            layout->addWidget(page);
+            host.resize(520, 700);
+            host.show();
+            page->onPageEnter();
+            rig.scheduler.advance(300);
+            checkNames(host, "g_custom");
+            save(host, prefix + QStringLiteral("g_swashplate_mixing_custom"));
+            page->openMixingDialog();
+            page->dialog()->setAttribute(Qt::WA_DeleteOnClose, false);
+            checkNames(*page->dialog(), "g_dialog");
+            save(*page->dialog(), prefix + QStringLiteral("g_mixing_dialog"));
+            page->dialog()->reject();
+            page->openCustomPage();
+            host.resize(520, 1100);
+            QCoreApplication::processEvents();
+            checkNames(host, "g_custom_layout");
+            save(host, prefix + QStringLiteral("g_custom_layout"));
+            rig.link.menuValue = 3;
         }
         {
             MenuPageHost host(language);

@@ -1,4 +1,4 @@
-// The rudder step end to end: the page on the device of a real connect,
+// The live setup steps end to end (rudder, cyclic throw, pitch): the page on the device of a real connect,
 // through the real link manager and the real libserialport, against the
 // simulated controller on a pseudo-terminal, on the real clock. The pilot's
 // stick is the simulator's.
@@ -9,7 +9,10 @@
 #include "device/qvdevice_manager.h"
 #include "ui/kit/views/qvheli.h"
 #include "ui/pages/setup/rudder_check.h"
+#include "ui/kit/views/qvrotorblade.h"
 #include "ui/pages/setup/setup_f_rudder_page.h"
+#include "ui/pages/setup/setup_k_throw_page.h"
+#include "ui/pages/setup/setup_l_pitch_page.h"
 #include "ui/pages/setup/stick_readout.h"
 #include "sim/serial_device_rig.h"
 #include "menu_page_rig.h"
@@ -37,6 +40,16 @@ class TstSetupOverSerial : public QObject
         page->onPageEnter();
         return page;
     }
+    template<typename Page>
+    Page *enter()
+    {
+        auto *page = new Page(rig().device(), m_host.get());
+        m_host->layout()->addWidget(page);
+        m_host->show();
+        page->onPageEnter();
+        return page;
+    }
+    bool measuring() { return rig().withController([](const SimulatedController &c) { return c.measuring(); }); }
     void moveRudder(int rudder)
     {
         rig().withController([rudder](SimulatedController &c) { c.setSticks({.rudder = rudder}); });
@@ -125,6 +138,58 @@ private Q_SLOTS:
         QVERIFY(rig().runUntil([&] { return rig().device()->parameter(1313)->value() == wanted; }, 2000));
         QCOMPARE(toggle->value(), wanted);
         QCOMPARE(rig().withController([](const SimulatedController &c) { return c.params().value(1313).value; }), wanted);
+    }
+
+    // Step K moves the swashplate into its measuring position and out again
+    // through the device's stick control, the toggle showing what the device
+    // reports; leaving the step takes it back to neutral.
+    void stepKMeasuringPosition()
+    {
+        auto *k = enter<SetupKCyclicThrowPage>();
+        QVERIFY(rig().runUntil([&] { return !k->noData(); }, 2000));
+        QCOMPARE(k->measurePosition(), -1);
+        QVERIFY(!measuring());
+
+        QTest::mouseClick(k->measureToggle()->positiveSegment(), Qt::LeftButton);
+        QVERIFY(rig().runUntil([&] { return measuring(); }, 2000));
+        // The device's status keeps the toggle where the device is.
+        rig().runFor(600);
+        QCOMPARE(k->measurePosition(), 1);
+        QCOMPARE(k->blade()->angle(), 12.0);
+        QVERIFY(rig().device()->hasMenuStatusCallback());
+
+        QTest::mouseClick(k->measureToggle()->negativeSegment(), Qt::LeftButton);
+        QVERIFY(rig().runUntil([&] { return !measuring(); }, 2000));
+        rig().runFor(600);
+        QCOMPARE(k->measurePosition(), -1);
+
+        // Left in the measuring position: the page takes the swashplate back.
+        QTest::mouseClick(k->measureToggle()->positiveSegment(), Qt::LeftButton);
+        QVERIFY(rig().runUntil([&] { return measuring() && k->measurePosition() == 1; }, 2000));
+        rig().runFor(300);
+        k->onPageExit();
+        QVERIFY(rig().runUntil([&] { return !measuring(); }, 2000));
+        QVERIFY(!rig().device()->hasMenuStatusCallback());
+    }
+
+    // Step L's blade and readout follow the collective stick as it moves.
+    void stepLFollowsTheCollective()
+    {
+        auto *l = enter<SetupLPitchThrowPage>();
+        QVERIFY(rig().runUntil([&] { return !l->noData(); }, 2000));
+        QCOMPARE(l->blade()->angle(), 0.0);
+        const struct {
+            int collective;
+            double angle;
+            const char *text;
+        } path[] = {{800, 6, "50%  "}, {-1600, -12, "100%"}, {2000, 15, "125%  "}, {0, 0, "—"}};
+        for (const auto &step : path) {
+            const int collective = step.collective;
+            rig().withController([collective](SimulatedController &c) { c.setSticks({.collective = collective}); });
+            QVERIFY(rig().runUntil([&] { return l->collective() == collective; }, 2000));
+            QCOMPARE(l->blade()->angle(), step.angle);
+            QCOMPARE(l->readout()->text(), QString::fromUtf8(step.text));
+        }
     }
 };
 

@@ -180,11 +180,17 @@ private slots:
         QTest::addColumn<int>("appType");
         QTest::addColumn<QStringList>("titles");
         const QString a = QStringLiteral("Installation orientation");
-        const QStringList standard{QStringLiteral("Welcome"), a, QStringLiteral("Swashplate update rate"),
-                                   QStringLiteral("Rudder pulse width"), QStringLiteral("Rudder update rate"),
-                                   QStringLiteral("Rudder servo setup"), QStringLiteral("Rudder control setup")};
-        const QStringList tailMotor{QStringLiteral("Welcome"), a, QStringLiteral("Swashplate update rate"),
-                                    QStringLiteral("Rudder update rate"), QStringLiteral("Tail motor setup")};
+        const QStringList swashplate{QStringLiteral("Swashplate"), QStringLiteral("Servo directions"),
+                                     QStringLiteral("Cyclic directions"), QStringLiteral("Servo centering"),
+                                     QStringLiteral("Throw adjustment"), QStringLiteral("Pitch adjustment"),
+                                     QStringLiteral("Swashplate limits")};
+        const QStringList standard = QStringList{QStringLiteral("Welcome"), a, QStringLiteral("Swashplate update rate"),
+                                                 QStringLiteral("Rudder pulse width"), QStringLiteral("Rudder update rate"),
+                                                 QStringLiteral("Rudder servo setup"), QStringLiteral("Rudder control setup")}
+            + swashplate;
+        const QStringList tailMotor = QStringList{QStringLiteral("Welcome"), a, QStringLiteral("Swashplate update rate"),
+                                                  QStringLiteral("Rudder update rate"), QStringLiteral("Tail motor setup")}
+            + swashplate;
         QTest::newRow("VnPlus, demo features") << false << 7 << standard;
         QTest::newRow("VnPlus with a tail motor") << false << 0x9 << tailMotor;
         QTest::newRow("Lirra with a tail motor") << true << 0x8 << tailMotor;

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -35,7 +33,7 @@ const QList<StickBox> &stickBoxes()
 } // namespace
 
 StyleParamsEditDialog::StyleParamsEditDialog(QvDevice *device, int bank, QWidget *parent)
-    : DevicePage(device, parent)
+    : OverlayPage(device, parent)
     , m_bank(std::clamp(bank, 0, 2))
 {
     QLabel *intro = textLabel(&AppLocalizations::stickParametersIntro);
@@ -60,49 +58,9 @@ StyleParamsEditDialog::StyleParamsEditDialog(QvDevice *device, int bank, QWidget
                                            noReset));
         }
     }
-    setBackAction([this] { close(); });
 }
 
 QString StyleParamsEditDialog::pageTitle(const AppLocalizations &texts) const
 {
     return bankTitle(m_bank) + QStringLiteral(" - ") + texts.customize();
-}
-
-void StyleParamsEditDialog::openOver(QWidget *host)
-{
-    setParent(host);
-    setGeometry(host->rect());
-    host->installEventFilter(this);
-    raise();
-    show();
-    setFocus();
-}
-
-void StyleParamsEditDialog::keyPressEvent(QKeyEvent *event)
-{
-    // Esc is the platform's back action.
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    DevicePage::keyPressEvent(event);
-}
-
-void StyleParamsEditDialog::close()
-{
-    if (m_closing)
-        return;
-    m_closing = true;
-    if (parentWidget())
-        parentWidget()->removeEventFilter(this);
-    hide();
-    deleteLater();
-    emit closed();
-}
-
-bool StyleParamsEditDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return DevicePage::eventFilter(watched, event);
 }

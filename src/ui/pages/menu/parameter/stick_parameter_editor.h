@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/kit/device_page.h"
+#include "ui/kit/overlay_page.h"
 
 // The nine stick parameters of one flight-mode bank (collective limits and
 // expo, rate and expo of roll, pitch and rudder), opened over the whole window
 // by the control style page. Every change is written at once; the back arrow
 // closes it.
-class StyleParamsEditDialog : public DevicePage
+class StyleParamsEditDialog : public OverlayPage
 {
     Q_OBJECT
 
@@ -17,18 +17,6 @@ public:
     QString pageTitle(const AppLocalizations &texts) const override;
     int bank() const { return m_bank; }
 
-    // Covers its parent and follows its size until it closes.
-    void openOver(QWidget *host);
-    void close();
-
-signals:
-    void closed();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     int m_bank;
-    bool m_closing = false;
 };
