@@ -194,6 +194,8 @@ void QVSlider::setLabel(const QString &label)
 {
     m_caption->setText(label);
     m_caption->setVisible(!label.isEmpty());
+    // The screen reader names the slider by its caption.
+    m_slider->setAccessibleName(label);
 }
 
 QString QVSlider::label() const

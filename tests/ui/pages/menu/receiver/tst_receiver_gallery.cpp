@@ -4,7 +4,6 @@
 // that every control a pilot can reach has a name for the screen reader.
 
 #include "gallery_dir.h"
-#include "settings/theme.h"
 #include "ui/kit/grid_picker_dialog.h"
 #include "ui/pages/menu/receiver/receiver_overview_page.h"
 #include "ui/pages/menu/receiver/receiver_type_page.h"
@@ -13,12 +12,10 @@
 #include "ui/pages/menu/scan_panel.h"
 
 #include "menu_page_rig.h"
+#include "page_gallery.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -47,23 +44,13 @@ private slots:
         m_dir = QDir(path);
     }
 
-    void gallery_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("language");
-        for (bool dark : {false, true}) {
-            for (const char *language : {"en", "de"})
-                QTest::addRow("%s %s", dark ? "dark" : "light", language) << dark << QString::fromLatin1(language);
-        }
-    }
+    void gallery_data() { addGalleryRows(); }
 
     void gallery()
     {
         QFETCH(bool, dark);
         QFETCH(QString, language);
-        const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
-        qApp->setPalette(theme.palette());
-        qApp->setStyleSheet(theme.styleSheet());
+        applyGalleryTheme(dark);
         const QString suffix = QStringLiteral("%1_%2").arg(dark ? "dark" : "light", language);
 
         MenuPageRig rig;
@@ -144,44 +131,18 @@ private:
         rig.scheduler.advance(250);
     }
 
-    // The whole page, its scrolling content at full height.
     void save(MenuPageHost &host, DevicePage *page, const QString &name)
     {
-        host.show();
-        page->resize(560, 900);
-        page->show();
-        QCoreApplication::processEvents();
-        auto *scroll = page->findChild<QScrollArea *>();
-        const int height = scroll ? scroll->widget()->sizeHint().height() + 20 : 900;
-        host.resize(560, std::max(height, 600));
-        page->resize(host.size());
-        QCoreApplication::processEvents();
+        layOutFullHeight(host, page, 560, 600);
         saveWidget(*page, name);
     }
 
-    void saveWidget(QWidget &widget, const QString &name)
-    {
-        widget.show();
-        QCoreApplication::processEvents();
-        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(widget.palette().color(QPalette::Window));
-        widget.render(&image);
-        const QString file = m_dir.filePath(name + QStringLiteral(".png"));
-        QVERIFY2(image.save(file), qPrintable(file));
-    }
+    void saveWidget(QWidget &widget, const QString &name) { QVERIFY2(saveWidgetPng(widget, m_dir, name), qPrintable(name)); }
 
-    void checkAccessibleNames(QWidget *page)
+    void checkAccessibleNames(QWidget *root)
     {
-        for (QWidget *w : page->findChildren<QWidget *>()) {
-            const bool control = qobject_cast<QAbstractButton *>(w)
-                || (qobject_cast<QAbstractSlider *>(w) && !qobject_cast<QScrollBar *>(w)) || qobject_cast<RadioButtonBox *>(w);
-            if (!control || !w->isVisibleTo(page))
-                continue;
-            const QString name = w->accessibleName().isEmpty() ? w->property("text").toString() : w->accessibleName();
-            QVERIFY2(!name.isEmpty() || !w->toolTip().isEmpty(),
-                     qPrintable(QStringLiteral("%1 in %2").arg(w->metaObject()->className(), page->metaObject()->className())));
-        }
+        const QString unnamed = unnamedControl(root);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed));
     }
 
     QDir m_dir;
