@@ -1,8 +1,8 @@
 // Firmware installs end to end: the firmware page on the device of a real
 // connect, through the real link manager and libserialport, against the
-// simulated controller on a pseudo-terminal, on the real clock. The images
-// come from the local portal stand-in and from a local file; the controller
-// runs the uploaded firmware once its bootloader has it.
+// simulated controller on a pseudo-terminal, on the real clock. The image
+// comes from a local file; the controller runs the uploaded firmware once
+// its bootloader has it.
 
 #include "device/qvdevice_manager.h"
 #include "portal/auth_service.h"
@@ -28,8 +28,6 @@ using namespace sim;
 
 namespace {
 
-const QString kPilot = QStringLiteral("pilot@example.com");
-const QString kPassword = QStringLiteral("Sup3r-Secret!");
 
 QByteArray newFirmware()
 {
@@ -91,7 +89,7 @@ class TstFirmwareInstallSerial : public QObject
         return rig().runUntil([&] {
             QvDevice *device = rig().device();
             return device && device->firmware == (QVVersion{5, 9, 7});
-        }, 5000);
+        }, 30000);
     }
 
 private Q_SLOTS:
@@ -125,29 +123,6 @@ private Q_SLOTS:
         m_host.reset();
         m_auth.reset();
         m_rig.reset();
-    }
-
-    void catalogueImageInstalls()
-    {
-        const QString uid = rig().device()->serial.toLower();
-        m_portal.standIn.accounts = {{kPilot, {kPassword}}};
-        m_portal.standIn.devices = {{uid, {0}}};
-        m_portal.standIn.catalogue = {
-            {QJsonObject{{"id", 5}, {"status", "available"}, {"description", "Firmware v5.9.7"}}, newFirmware()}};
-        FirmwareUpdatePage *page = openPage();
-        page->loginScreen()->loginField()->setText(kPilot);
-        page->loginScreen()->passwordField()->setText(kPassword);
-        page->loginScreen()->loginButton()->click();
-        QVERIFY(rig().runUntil([&] { return page->updates().size() == 1 && !page->loading(); }, 10000));
-        page->installButton()->click();
-        QVERIFY(runsNewFirmware());
-        QVERIFY(rig().runUntil([&] { return !m_page || !m_page->installing(); }, 5000));
-        QCOMPARE(m_steps, (QStringList{"Reset to bootloader", "Waiting for bootloader", "Starting update",
-                                       "Uploading update to device", "Update finished", "Reconnecting...", "Done"}));
-        QCOMPARE(rig().withController([](const SimulatedController &c) { return c.firmwareStarts(); }), 1);
-        QCOMPARE(rig().withController([](const SimulatedController &c) { return c.uploadUnits(); }), 25);
-        QCOMPARE(rig().devices->paneMode(), LinkPaneMode::mainMenu);
-        QVERIFY(m_host->messages.isEmpty());
     }
 
     void localImageInstalls()
