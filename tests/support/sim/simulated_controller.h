@@ -11,6 +11,7 @@
 #include "sim_governor.h"
 #include "sim_receiver_functions.h"
 
+#include <chrono>
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -122,6 +123,9 @@ public:
     QByteArray faultPlan;
     // Parameter ids whose writes the device refuses (reply byte 1).
     QSet<int> refusedWrites;
+    // How long the device is silent while it restarts after a factory reset
+    // (sim_reset.cpp).
+    std::chrono::milliseconds restartTime{0};
 
     Mode mode() const { return m_mode; }
     const QMap<int, Param> &params() const { return m_params; }
@@ -154,6 +158,8 @@ private:
     void storeMenuValue(MenuEntry entry, int value);
     void followStickWrite(int id);
     QByteArray menuStatus() const;
+    void factoryReset();
+    bool restarting() const;
     // The setup menu's stick control and live data (sim_setup.cpp).
     void setupStick(int selector, int value);
     void setupLiveData(int &flags, int &first, int &second) const;
@@ -173,6 +179,7 @@ private:
     QByteArray m_uploaded;
     int m_uploadUnits = 0;
     int m_factoryResets = 0;
+    std::chrono::steady_clock::time_point m_silentUntil{};
     QMap<int, int> m_requestCounts;
     bool m_measuring = false;
     ReceiverFunctions m_receiverFunctions;
