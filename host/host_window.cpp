@@ -3,14 +3,26 @@
 #include "app_entry.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
-#include <QMainWindow>
+#include <QSettings>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
+
+const QString kGeometryKey = QStringLiteral("window/geometry");
+
+// Beside the application's preferences, in a file of its own.
+std::unique_ptr<QSettings> savedState()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarvik"),
+                                       QStringLiteral("window"));
+}
 
 // Beside the host in the build tree; in the application's own library folder
 // once installed; else wherever the loader finds it.
@@ -27,6 +39,26 @@ QString appLibraryPath()
 
 } // namespace
 
+HostWindow::HostWindow()
+{
+    setWindowTitle(QStringLiteral("Tarvik Flow"));
+}
+
+void HostWindow::restoreFrame()
+{
+    // Qt moves a frame that no screen shows any more (a monitor unplugged
+    // since) into the available area of a screen there is.
+    const QByteArray saved = savedState()->value(kGeometryKey).toByteArray();
+    if (!saved.isEmpty())
+        restoreGeometry(saved);
+}
+
+void HostWindow::closeEvent(QCloseEvent *event)
+{
+    savedState()->setValue(kGeometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
 int runHost(int argc, char **argv, const std::function<void(QMainWindow &)> &afterShow)
 {
     QApplication app(argc, argv);
@@ -34,11 +66,10 @@ int runHost(int argc, char **argv, const std::function<void(QMainWindow &)> &aft
     QApplication::setOrganizationName(QStringLiteral("OSTREL"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tarvik-flow"));
+    // Closing the main window, the last one, ends the application.
     QApplication::setQuitOnLastWindowClosed(true);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tarvik Flow"));
-
+    HostWindow window;
     QLibrary library(appLibraryPath());
     auto start = reinterpret_cast<TarvikAppStartFn>(library.resolve(TARVIK_APP_ENTRY_SYMBOL));
     QWidget *content = start ? start(&window, TARVIK_VERSION) : nullptr;
@@ -50,6 +81,8 @@ int runHost(int argc, char **argv, const std::function<void(QMainWindow &)> &aft
         content = error;
     }
     window.setCentralWidget(content);
+    // After the content: its own size is the first run's.
+    window.restoreFrame();
     window.show();
     if (afterShow)
         QTimer::singleShot(0, &window, [&window, afterShow] { afterShow(window); });

@@ -13,7 +13,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-dev
   dbus dbus-x11 gnome-keyring libsecret-tools
-  util-linux xvfb xauth
+  util-linux xvfb xauth desktop-file-utils
   openssl
   fonts-dejavu-core
 )

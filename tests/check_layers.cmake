@@ -7,7 +7,7 @@
 # A file may include its own layer and the layers below it. Layers below the
 # ui may not include a widget header (a header of a Qt*Widgets module).
 # With TESTS_DIR, every folder there must name a folder of SOURCE_DIR (or the
-# project's tools/), except the shared support/.
+# project's tools/ or host/), except the shared support/.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -106,7 +106,7 @@ if(DEFINED TESTS_DIR)
   list(SORT test_dirs)
   foreach(d IN LISTS test_dirs)
     if(IS_DIRECTORY "${tests}/${d}" AND NOT d MATCHES "^support(/|$)"
-       AND NOT IS_DIRECTORY "${src}/${d}" AND NOT (d MATCHES "^tools(/|$)" AND IS_DIRECTORY "${project}/${d}"))
+       AND NOT IS_DIRECTORY "${src}/${d}" AND NOT (d MATCHES "^(tools|host)(/|$)" AND IS_DIRECTORY "${project}/${d}"))
       list(APPEND faults "tests/${d}: mirrors no folder of src/")
     endif()
   endforeach()

@@ -27,6 +27,7 @@
 
 class AppLocalizations;
 class InterfaceManager;
+class QVDeviceManager;
 
 // The keep-alive exchange of a device: none until chosen; the model classes
 // choose the menu status for firmware they support, startPingTimer falls back
@@ -206,6 +207,12 @@ public:
     void setOnDeviceLost(std::function<void()> handler) { m_onDeviceLost = std::move(handler); }
     bool handlesDeviceLoss() const { return bool(m_onDeviceLost); }
 
+    // The manager that installed the device, which outlives it; pages reach
+    // it to connect anew after the device restarts. nullptr for a device made
+    // on its own.
+    QVDeviceManager *manager() const { return m_manager; }
+    void setManager(QVDeviceManager *manager) { m_manager = manager; }
+
     // Display form of a 24-digit serial; "" when it is not 12 hex bytes.
     static QString transformSerial(const QString &serial);
 
@@ -265,6 +272,7 @@ private:
     int m_pingFailures = 0;
     PingFunction m_pingFunction = PingFunction::none;
     std::function<void()> m_onDeviceLost;
+    QVDeviceManager *m_manager = nullptr;
 
     ParameterModel m_parameters{this};
     std::function<void()> m_helpCallback;

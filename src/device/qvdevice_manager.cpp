@@ -163,6 +163,7 @@ void QVDeviceManager::installDevice(std::unique_ptr<QvDevice> device)
 {
     dropDevice();
     m_device = std::move(device);
+    m_device->setManager(this);
     ++m_generation;
     m_paneMode = LinkPaneMode::mainMenu;
     m_sectionIndex = 0;

@@ -424,11 +424,14 @@ QCoro::Task<bool> QvDevice::sysSendFirmwareUpdate(QByteArray image, const AppLoc
 QCoro::Task<bool> QvDevice::sysSendResetData()
 {
     // The device restarts after the reset; the keep-alive stays paused until
-    // the caller connects anew.
+    // the caller connects anew. Nothing sent: the device runs on as before.
+    QPointer<QvDevice> self(this);
     pingPause();
     const SysResult sent = co_await interfaceManager->sendSys(SysCommand::CMDReset, SysSubscriber::primaryApplication,
                                                               QvDeviceWire::factoryResetPayload(),
                                                               InterfaceManager::kDefaultSysTimeoutMs,
                                                               /*appendCrc=*/true, /*expectReply=*/false);
+    if (self && !sent)
+        pingResume();
     co_return sent.ok();
 }

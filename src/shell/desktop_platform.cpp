@@ -142,34 +142,43 @@ bool WindowFileDrops::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+// The clock first, which the serial and BLE services run on; then the
+// services in the order the host registers them at start-up: file drops,
+// file picker, serial, the application's version, preferences (with the
+// keyring beside them), BLE, URL opening. Members are made in this order.
 struct DesktopPlatform::Parts {
+    Parts(QWidget *window, const QString &appVersion)
+        : fileDrops(window)
+        , filePicker(window)
+        , serial(createSerialImpl(scheduler))
+        , appInfo(appVersion)
+        , ble(createBleImpl(scheduler))
+    {
+    }
+
     QtScheduler scheduler;
+    WindowFileDrops fileDrops;
+    DialogFilePicker filePicker;
+    std::unique_ptr<SerialNativeImpl> serial;
+    FixedVersionInfo appInfo;
     QSettingsPreferences preferences;
     KeychainCredentialStore credentials;
-    std::unique_ptr<SerialNativeImpl> serial;
     std::unique_ptr<BleNativeImpl> ble;
     DesktopUrlOpener urlOpener;
-    std::unique_ptr<DialogFilePicker> filePicker;
-    std::unique_ptr<WindowFileDrops> fileDrops;
-    std::unique_ptr<FixedVersionInfo> appInfo;
 };
 
-DesktopPlatform::DesktopPlatform(QWidget *window, const QString &appVersion) : m_parts(std::make_unique<Parts>())
+DesktopPlatform::DesktopPlatform(QWidget *window, const QString &appVersion)
+    : m_parts(std::make_unique<Parts>(window, appVersion))
 {
-    m_parts->serial = createSerialImpl(m_parts->scheduler);
-    m_parts->ble = createBleImpl(m_parts->scheduler);
-    m_parts->filePicker = std::make_unique<DialogFilePicker>(window);
-    m_parts->fileDrops = std::make_unique<WindowFileDrops>(window);
-    m_parts->appInfo = std::make_unique<FixedVersionInfo>(appVersion);
     m_services.scheduler = &m_parts->scheduler;
+    m_services.fileDrops = &m_parts->fileDrops;
+    m_services.filePicker = &m_parts->filePicker;
+    m_services.serial = m_parts->serial.get();
+    m_services.appInfo = &m_parts->appInfo;
     m_services.preferences = &m_parts->preferences;
     m_services.credentials = &m_parts->credentials;
-    m_services.serial = m_parts->serial.get();
     m_services.ble = m_parts->ble.get();
     m_services.urlOpener = &m_parts->urlOpener;
-    m_services.filePicker = m_parts->filePicker.get();
-    m_services.fileDrops = m_parts->fileDrops.get();
-    m_services.appInfo = m_parts->appInfo.get();
 }
 
 DesktopPlatform::~DesktopPlatform() = default;

@@ -594,15 +594,28 @@ private Q_SLOTS:
 
     // --- Factory reset -----------------------------------------------------------------------
 
+    // Sent: the keep-alive stays paused for the restart. Nothing sent (the
+    // link is closed): the device runs on, and so does its keep-alive.
+    void factoryReset_data()
+    {
+        QTest::addColumn<bool>("linkOpen");
+        QTest::newRow("sent") << true;
+        QTest::newRow("link closed") << false;
+    }
     void factoryReset()
     {
+        QFETCH(bool, linkOpen);
         device->startPingTimer();
-        QVERIFY(r->run(device->sysSendResetData()));
-        QCOMPARE(sent(SysCommand::CMDReset), QList<QByteArray>{QvDeviceWire::factoryResetPayload()});
-        QCOMPARE(r->link.factoryResets, 1);
-        r->clock.advance(1000);
-        QVERIFY(device->pingPaused());
-        QCOMPARE(r->link.count(SysCommand::CMDMenuControl), 0);
+        if (!linkOpen)
+            r->run(r->link.close());
+        QCOMPARE(r->run(device->sysSendResetData()), linkOpen);
+        QCOMPARE(sent(SysCommand::CMDReset), linkOpen ? QList<QByteArray>{QvDeviceWire::factoryResetPayload()} : QList<QByteArray>{});
+        QCOMPARE(r->link.factoryResets, linkOpen ? 1 : 0);
+        QCOMPARE(device->pingPaused(), linkOpen);
+        if (linkOpen) {
+            r->clock.advance(1000);
+            QCOMPARE(r->link.count(SysCommand::CMDMenuControl), 0);
+        }
     }
 };
 

@@ -11,7 +11,7 @@ Parameter::Parameter(QvDevice *device, const QVData &record)
 {
 }
 
-QCoro::Task<bool> Parameter::write(int value)
+QCoro::Task<bool> Parameter::write(int value, DemoWrites demo)
 {
     const QPointer<Parameter> self(this);
     if (!accepts(value)) {
@@ -19,7 +19,7 @@ QCoro::Task<bool> Parameter::write(int value)
         co_return false;
     }
     // The demo device has no link: its values live in the application only.
-    if (QVDeviceManager::demoMode()) {
+    if (QVDeviceManager::demoMode() && demo == DemoWrites::storeOnly) {
         store(value);
         co_return true;
     }

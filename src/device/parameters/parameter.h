@@ -13,6 +13,11 @@
 
 class QvDevice;
 
+// What a write does in demo mode: the application's copy only, or a write
+// over the link all the same (where a page saves with its own routine; with
+// no link it fails).
+enum class DemoWrites { storeOnly, toLink };
+
 // One parameter of the connected device, shared by everything that shows or
 // changes it. Its record (value, limits, default) changes only through this
 // object, which tells every listener: a reload from the device, a write, the
@@ -33,11 +38,11 @@ public:
     bool accepts(int value) const { return m_record.accepts(value); }
 
     // The one way a value is changed. A value outside the limits is refused
-    // before anything is sent; in demo mode the value is only stored; else it
-    // is stored once the device took it. False when refused or when the write
-    // failed: the value stays the device's and writeFailed(id) tells every
-    // control to show it again.
-    QCoro::Task<bool> write(int value);
+    // before anything is sent; in demo mode the value is only stored (unless
+    // demo says toLink); else it is stored once the device took it. False
+    // when refused or when the write failed: the value stays the device's and
+    // writeFailed(id) tells every control to show it again.
+    QCoro::Task<bool> write(int value, DemoWrites demo = DemoWrites::storeOnly);
     // Writes that have not ended yet (controls wait for the last one before
     // they settle).
     int pendingWrites() const { return m_pending; }

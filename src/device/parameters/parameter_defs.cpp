@@ -75,6 +75,8 @@ QString formatParameter(const ParameterDef &def, int value, const AppLocalizatio
         return QString::number(value) + QLatin1Char('%');
     case ParameterDisplay::ratio:
         return scaled(value, 100, 2) + QStringLiteral(" : 1");
+    case ParameterDisplay::seconds:
+        return QString::number(value) + QStringLiteral(" s");
     case ParameterDisplay::choice:
         for (const ParameterOption &option : def.options) {
             if (option.value == value)

@@ -24,6 +24,7 @@ enum class ParameterDisplay {
     tenthsDegrees,  // 450 -> "45.0°", -15 -> "-1.5°"
     percent,        // 100 -> "100%"
     ratio,          // 950 -> "9.50 : 1"
+    seconds,        // 30 -> "30 s"
     choice,         // the text of the value's option
 };
 

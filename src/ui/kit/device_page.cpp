@@ -89,7 +89,11 @@ void PageParameter::reset()
 QCoro::Task<> PageParameter::write(int value)
 {
     const QPointer<PageParameter> self(this);
-    const bool saved = co_await updateAndSaveParameter(m_parameter, value);
+    bool saved = false;
+    if (m_demoWrites == DemoWrites::storeOnly)
+        saved = co_await updateAndSaveParameter(m_parameter, value);
+    else if (m_parameter)
+        saved = co_await m_parameter->write(value, m_demoWrites);
     if (!self || saved)
         co_return;
     // The parameter has returned every control to its value already; without
@@ -283,6 +287,7 @@ PageParameter *DevicePage::bind(Param name, int bank)
 PageParameter *DevicePage::bindId(int id)
 {
     auto *parameter = new PageParameter(m_device ? m_device->parameter(id) : nullptr, id, this);
+    parameter->setDemoWrites(m_demoWrites);
     connect(parameter, &PageParameter::saveFailed, this, &DevicePage::reportSaveFailure);
     return parameter;
 }
@@ -369,6 +374,7 @@ QVSlider *DevicePage::parameterSlider(PageParameter *parameter, PageText label, 
             return;
         alive->setLabel(label(t));
         alive->setAccessibleName(label(t));
+        alive->slider()->setAccessibleName(label(t));
         alive->setResetTooltip(reset ? t.defaultLabel() : QString());
     });
     return slider;

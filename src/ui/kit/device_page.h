@@ -54,6 +54,8 @@ public:
     void save(double value);
     // Writes the device's default, even when it is shown already.
     void reset();
+    // Where writes go in demo mode (the application's copy by default).
+    void setDemoWrites(DemoWrites demo) { m_demoWrites = demo; }
     // Whether a reset shows the default at once (the standard) or only once
     // the device took it.
     void setResetShownOnSave(bool onSave) { m_resetShownOnSave = onSave; }
@@ -74,6 +76,7 @@ private:
     int m_shown = 0;
     // The value the device last held, for a failure once the device is gone.
     int m_held = 0;
+    DemoWrites m_demoWrites = DemoWrites::storeOnly;
     bool m_resetShownOnSave = false;
 };
 
@@ -239,9 +242,12 @@ protected:
     // Opens a device menu point without waiting; failures change nothing.
     void enterMenu(MenuType type, MenuPoint point);
 
+    // Where the writes of parameters bound from now on go in demo mode.
+    void setDemoWrites(DemoWrites demo) { m_demoWrites = demo; }
+
     void showMessage(const QString &message);
-    // "Error saving parameter <id>" to the user.
-    void reportSaveFailure(int id);
+    // "Error saving parameter <id>" to the user; a page may word it its own way.
+    virtual void reportSaveFailure(int id);
 
     void showEvent(QShowEvent *event) override;
 
@@ -265,4 +271,5 @@ private:
     PageText m_helpText;
     QString m_manualPage;
     bool m_manualEnglishOnly = false;
+    DemoWrites m_demoWrites = DemoWrites::storeOnly;
 };

@@ -117,6 +117,8 @@ QList<QByteArray> SimulatedController::handle(const Frame &frame)
     if (frame.from != kPc)
         return {};
     hear(frame);
+    if (restarting())
+        return {};
     // The probe and the upload units come without a CRC; everything else has one.
     const bool bare = frame.cmd == kSystemInfo && (frame.to == kBootloader || frame.body.isEmpty());
     if (!bare && !frame.crcOk)
@@ -174,9 +176,7 @@ QList<SimulatedController::Reply> SimulatedController::application(const Frame &
         return {Reply{kApplication, kPcConnect, QByteArray(3, char(0))}};
     case kReset:
         if (payload == m_factoryReset && !m_factoryReset.isEmpty()) {
-            ++m_factoryResets;
-            for (Param &p : m_params)
-                p.value = p.def;
+            factoryReset();
             return {};
         }
         if (payload == m_resetToBootloader && !m_resetToBootloader.isEmpty()) {
@@ -294,6 +294,10 @@ QByteArray SimulatedController::menuStatus() const
     if (m_menuType == kSetupMenu && m_menuPoint == kPointF)
         first = m_sticks.rudder;
     setupLiveData(flags, first, second);
+    if (const auto live = governorLiveValue({m_menuType, m_menuPoint}, m_governor)) {
+        flags = live->flags;
+        first = live->value;
+    }
     QByteArray s;
     s.append(char(0x21));
     s.append(char(m_menuType));

@@ -8,8 +8,10 @@
 // driver (pty_simulator.h) carries its bytes and adds the line's timing.
 
 #include "sim_framing.h"
+#include "sim_governor.h"
 #include "sim_receiver_functions.h"
 
+#include <chrono>
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -106,6 +108,7 @@ public:
     void setSticks(const Sticks &sticks) { m_sticks = sticks; }
     const Sticks &sticks() const { return m_sticks; }
     void setStatus(int tailGain, int attitudeGain, int bank);
+    void setGovernorInputs(const GovernorInputs &inputs) { m_governor = inputs; }
     void setMode(Mode mode) { m_mode = mode; }
     // The data of a menu point, as menu control reads and sets it.
     void setMenuValue(MenuEntry entry, int value);
@@ -120,6 +123,9 @@ public:
     QByteArray faultPlan;
     // Parameter ids whose writes the device refuses (reply byte 1).
     QSet<int> refusedWrites;
+    // How long the device is silent while it restarts after a factory reset
+    // (sim_reset.cpp).
+    std::chrono::milliseconds restartTime{0};
 
     Mode mode() const { return m_mode; }
     const QMap<int, Param> &params() const { return m_params; }
@@ -152,6 +158,8 @@ private:
     void storeMenuValue(MenuEntry entry, int value);
     void followStickWrite(int id);
     QByteArray menuStatus() const;
+    void factoryReset();
+    bool restarting() const;
     // The setup menu's stick control and live data (sim_setup.cpp).
     void setupStick(int selector, int value);
     void setupLiveData(int &flags, int &first, int &second) const;
@@ -163,6 +171,7 @@ private:
     QByteArray m_factoryReset;
     std::optional<QByteArray> m_liveData;
     Sticks m_sticks;
+    GovernorInputs m_governor;
     int m_tailGain = 0, m_attitudeGain = 0, m_bank = 0;
     int m_menuType = 0, m_menuPoint = 0;
     QMap<int, int> m_menuValues;
@@ -170,6 +179,7 @@ private:
     QByteArray m_uploaded;
     int m_uploadUnits = 0;
     int m_factoryResets = 0;
+    std::chrono::steady_clock::time_point m_silentUntil{};
     QMap<int, int> m_requestCounts;
     bool m_measuring = false;
     ReceiverFunctions m_receiverFunctions;

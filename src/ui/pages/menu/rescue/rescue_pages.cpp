@@ -1,0 +1,86 @@
+#include "ui/pages/menu/rescue/rescue_pages.h"
+
+#include "settings/l10n/app_localizations.h"
+#include "settings/theme_colors.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+QString RescIntroPage::title(const AppLocalizations &texts)
+{
+    return texts.rescIntroTitle();
+}
+
+RescIntroPage::RescIntroPage(QvDevice *device, QWidget *parent)
+    : MenuPage(device, &RescIntroPage::title, parent)
+{
+    addIntro(&AppLocalizations::rescIntroText);
+    GridPickerLayout picker;
+    // Three wide tiles a row, so that the German labels break between words.
+    picker.content = QSize(540, 400);
+    picker.columns = 3;
+    picker.aspect = 1.1;
+    picker.pictureHeight = 70;
+    picker.captionLines = 2;
+    const PictureChoice::Look look{
+        {QStringLiteral("vnplus/rescue/RescueMode_off.png"), QStringLiteral("vnplus/rescue/RescueMode_hover.png"),
+         QStringLiteral("vnplus/rescue/RescueMode_Rescue.png"), QStringLiteral("vnplus/rescue/RescueMode_Rescue.png"),
+         QStringLiteral("vnplus/rescue/RescueMode_3D.png"), QStringLiteral("vnplus/rescue/RescueMode_3D.png")},
+        QSize(250, 90),
+        picker,
+        &RescIntroPage::title};
+    addBankBlocks([this, look](QVContainer *box, int bank) {
+        // White in both themes, so the slider's texts take dark grey.
+        box->setFillColor(ThemeColors::white);
+        m_modes.at(bank) = pictureChoice(Param::rescueMode, bank, look);
+        box->addWidget(m_modes.at(bank));
+        SliderOptions options;
+        options.textColor = ThemeColors::grey800;
+        box->addWidget(parameterSlider(bind(Param::stopGain, bank), &AppLocalizations::rescStabilizationGain, options));
+    });
+    setHelp(&AppLocalizations::rescIntroHelp, QStringLiteral("Velmora"));
+}
+
+QString RescParamPage::title(const AppLocalizations &texts)
+{
+    return texts.rescParamTitle();
+}
+
+RescParamPage::RescParamPage(QvDevice *device, QWidget *parent)
+    : MenuPage(device, &RescParamPage::title, parent)
+{
+    addIntro(&AppLocalizations::rescParamIntro);
+    addBankBlocks([this](QVContainer *box, int bank) {
+        box->addWidget(parameterFlags(bind(Param::rescueFlags, bank), parameterDef(Param::rescueFlags)));
+        box->addWidget(editor(Param::maxTilt, bank));
+    });
+    setHelp(&AppLocalizations::rescParamHelp, QStringLiteral("Velmora"));
+}
+
+QString RescPitchPage::title(const AppLocalizations &texts)
+{
+    return texts.rescPitchTitle();
+}
+
+RescPitchPage::RescPitchPage(QvDevice *device, QWidget *parent)
+    : MenuPage(device, &RescPitchPage::title, parent)
+{
+    addIntro(&AppLocalizations::rescPitchIntro);
+    addBankSliderBoxes({{Param::rescuePitch}, {Param::rescueBoost, Param::rescueBoostTime}});
+    holdMenuPoint(MenuType::PARAMETER_MENU, MenuPoint::POINT_J);
+    setHelp(&AppLocalizations::rescPitchHelp, QStringLiteral("Velmora"));
+}
+
+QString RescueTrimPage::title(const AppLocalizations &texts)
+{
+    return texts.flightTrimmingTitle();
+}
+
+RescueTrimPage::RescueTrimPage(QvDevice *device, QWidget *parent)
+    : MenuPage(device, &RescueTrimPage::title, parent)
+{
+    addIntro(&AppLocalizations::flightTrimmingIntro)->setAlignment(Qt::AlignJustify);
+    addSliderBox({Param::horizonTrimRoll, Param::horizonTrimPitch})->column()->setContentsMargins(18, 18, 18, 18);
+    holdMenuPoint(MenuType::PARAMETER_MENU, MenuPoint::POINT_A);
+    setHelp(&AppLocalizations::quicktrimHelp, QStringLiteral("Quicktrim"));
+}
