@@ -556,42 +556,37 @@ QCoro::Task<bool> FirmwareUpdatePage::checkDeviceRegistration()
     co_return false;
 }
 
-QCoro::Task<bool> FirmwareUpdatePage::handleTakeOwnership()
+QCoro::Task<std::optional<PortalReply>> FirmwareUpdatePage::registrationRequest(RegistrationCommand command)
 {
     QPointer<FirmwareUpdatePage> self(this);
     QPointer<AuthService> auth = context() ? context()->auth : nullptr;
     if (!auth)
-        co_return false;
+        co_return std::nullopt;
     m_loading = true;
     redraw();
     const QString id = uid();
-    const PortalReply reply = co_await auth->network().takeDeviceOwnership(deviceType(), id);
+    const PortalReply reply = co_await (auth->network().*command)(deviceType(), id);
     if (!self)
-        co_return false;
+        co_return std::nullopt;
     m_loading = false;
     redraw();
-    if (!reply.ok() || reply.status != 200)
+    co_return reply;
+}
+
+QCoro::Task<bool> FirmwareUpdatePage::handleTakeOwnership()
+{
+    const std::optional<PortalReply> reply = co_await registrationRequest(&FWNetwork::takeDeviceOwnership);
+    if (!reply || !reply->ok() || reply->status != 200)
         co_return false;
-    const std::optional<QJsonObject> body = reply.jsonObject();
+    const std::optional<QJsonObject> body = reply->jsonObject();
     co_return body && body->value(QLatin1String("result")) == QJsonValue(true);
 }
 
 QCoro::Task<void> FirmwareUpdatePage::handleRequestOwnership()
 {
-    QPointer<FirmwareUpdatePage> self(this);
-    QPointer<AuthService> auth = context() ? context()->auth : nullptr;
-    if (!auth)
-        co_return;
-    m_loading = true;
-    redraw();
-    const QString id = uid();
-    const PortalReply reply = co_await auth->network().requestDeviceMovement(deviceType(), id);
-    if (!self)
-        co_return;
-    if (reply.ok() && reply.status == 200)
+    const std::optional<PortalReply> reply = co_await registrationRequest(&FWNetwork::requestDeviceMovement);
+    if (reply && reply->ok() && reply->status == 200)
         tell(texts().fwRequestReceived());
-    m_loading = false;
-    redraw();
 }
 
 QCoro::Task<void> FirmwareUpdatePage::loadUpdates()

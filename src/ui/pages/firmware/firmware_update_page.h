@@ -3,6 +3,7 @@
 #include "platform/platform_services.h"
 #include "settings/l10n/app_localizations.h"
 #include "portal/firmware_catalogue.h"
+#include "portal/fwnetwork.h"
 #include "ui/kit/device_page.h"
 #include "ui/pages/account/account_settings_screen.h"
 #include "ui/pages/account/login_screen.h"
@@ -125,6 +126,10 @@ private:
     void endInstall();
     // Tells the pilot, also once the page is gone.
     void tell(const QString &message);
+    // A request of the registration dialogs under the faint veil; none once
+    // the page has gone.
+    using RegistrationCommand = QCoro::Task<PortalReply> (FWNetwork::*)(int deviceTypeId, QString uid);
+    QCoro::Task<std::optional<PortalReply>> registrationRequest(RegistrationCommand command);
     QCoro::Task<bool> handleTakeOwnership();
     QCoro::Task<void> handleRequestOwnership();
     QCoro::Task<std::optional<int>> commissionSelected(int catalogueId);

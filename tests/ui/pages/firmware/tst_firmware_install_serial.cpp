@@ -1,8 +1,9 @@
 // Firmware installs end to end: the firmware page on the device of a real
 // connect, through the real link manager and libserialport, against the
-// simulated controller on a pseudo-terminal, on the real clock. The image
-// comes from a local file; the controller runs the uploaded firmware once
-// its bootloader has it.
+// simulated controller on a pseudo-terminal, on the real clock. The images
+// come from the local portal stand-in (over TLS, on the same clock) and from
+// a local file; the controller runs the uploaded firmware once its
+// bootloader has it.
 
 #include "device/qvdevice_manager.h"
 #include "portal/auth_service.h"
@@ -28,6 +29,8 @@ using namespace sim;
 
 namespace {
 
+const QString kPilot = QStringLiteral("pilot@example.com");
+const QString kPassword = QStringLiteral("Sup3r-Secret!");
 
 QByteArray newFirmware()
 {
@@ -123,6 +126,36 @@ private Q_SLOTS:
         m_host.reset();
         m_auth.reset();
         m_rig.reset();
+    }
+
+    void catalogueImageInstalls()
+    {
+        const QByteArray image = newFirmware();
+        const QString uid = rig().device()->serial.toLower();
+        m_portal.standIn.accounts = {{kPilot, {kPassword}}};
+        m_portal.standIn.devices = {{uid, {0}}};
+        m_portal.standIn.catalogue = {
+            {QJsonObject{{"id", 5}, {"status", "available"}, {"description", "Firmware v5.9.7"}}, image}};
+        FirmwareUpdatePage *page = openPage();
+        page->loginScreen()->loginField()->setText(kPilot);
+        page->loginScreen()->passwordField()->setText(kPassword);
+        page->loginScreen()->loginButton()->click();
+        QVERIFY(rig().runUntil([&] { return page->updates().size() == 1 && !page->loading(); }, 10000));
+        page->installButton()->click();
+        QVERIFY(runsNewFirmware());
+        QVERIFY(rig().runUntil([&] { return !m_page || !m_page->installing(); }, 5000));
+        QCOMPARE(m_steps, (QStringList{"Reset to bootloader", "Waiting for bootloader", "Starting update",
+                                       "Uploading update to device", "Update finished", "Reconnecting...", "Done"}));
+        QCOMPARE(m_portal.requestsNamed("commissionCatalogEntry").size(), 1);
+        QCOMPARE(m_portal.requestsNamed("getData").size(), 1);
+        // The bootloader holds the image's body, every record whole, as the stand-in served it.
+        constexpr int kHeaderSize = 22;
+        QCOMPARE(rig().withController([](const SimulatedController &c) { return c.uploaded(); }),
+                 image.mid(kHeaderSize));
+        QCOMPARE(rig().withController([](const SimulatedController &c) { return c.uploadUnits(); }), 25);
+        QCOMPARE(rig().withController([](const SimulatedController &c) { return c.firmwareStarts(); }), 1);
+        QCOMPARE(rig().devices->paneMode(), LinkPaneMode::mainMenu);
+        QVERIFY(m_host->messages.isEmpty());
     }
 
     void localImageInstalls()
