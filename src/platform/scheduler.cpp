@@ -2,7 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QTimer>
+#include <QTimerEvent>
 
 namespace {
 
@@ -18,16 +18,33 @@ struct GuardedCall {
     }
 };
 
+// Delayed calls are timers of one object rather than a QTimer each: nothing
+// to allocate, and nothing to delete later (a deferred delete costs the
+// event loop another turn, several a second while the keep-alive runs).
+class TimerHost : public QObject
+{
+public:
+    std::function<void(int)> fired;
+
+protected:
+    void timerEvent(QTimerEvent *event) override { fired(event->timerId()); }
+};
+
+struct DelayedCall {
+    Scheduler::TimerId id;
+    GuardedCall call;
+};
+
 } // namespace
 
 struct QtScheduler::Impl {
     QElapsedTimer clock;
-    QHash<TimerId, QTimer *> timers;
-    // Zero-delay calls skip the timer machinery: one posted event each, to
-    // this object, which takes any still pending with it when it goes. A
-    // reply's hand-over to its waiting coroutine is such a call, several
-    // per exchange on the line.
-    QObject poster;
+    // Also the target of zero-delay calls: one posted event each, which takes
+    // any still pending with it when it goes. A reply's hand-over to its
+    // waiting coroutine is such a call, several per exchange on the line.
+    TimerHost host;
+    QHash<TimerId, int> qtTimers;
+    QHash<int, DelayedCall> delayed;
     QHash<TimerId, GuardedCall> immediate;
     TimerId nextId = 1;
 };
@@ -35,12 +52,20 @@ struct QtScheduler::Impl {
 QtScheduler::QtScheduler() : d(new Impl)
 {
     d->clock.start();
+    d->host.fired = [this](int qtTimer) {
+        d->host.killTimer(qtTimer);
+        const auto pending = d->delayed.constFind(qtTimer);
+        if (pending == d->delayed.cend())
+            return;
+        const DelayedCall due = *pending;
+        d->delayed.erase(pending);
+        d->qtTimers.remove(due.id);
+        due.call();
+    };
 }
 
 QtScheduler::~QtScheduler()
 {
-    for (QTimer *t : std::as_const(d->timers))
-        delete t;
     delete d;
 }
 
@@ -56,7 +81,7 @@ Scheduler::TimerId QtScheduler::callLater(int delayMs, const QObject *context, s
     if (delayMs <= 0) {
         d->immediate.insert(id, std::move(call));
         QMetaObject::invokeMethod(
-            &d->poster,
+            &d->host,
             [this, id] {
                 if (const auto pending = d->immediate.take(id); pending.fn)
                     pending();
@@ -64,16 +89,10 @@ Scheduler::TimerId QtScheduler::callLater(int delayMs, const QObject *context, s
             Qt::QueuedConnection);
         return id;
     }
-    auto *timer = new QTimer;
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, id, call = std::move(call)] {
-        if (QTimer *self = d->timers.take(id))
-            self->deleteLater();
-        call();
-    });
-    d->timers.insert(id, timer);
-    timer->start(delayMs);
+    const int qtTimer = d->host.startTimer(delayMs, Qt::PreciseTimer);
+    Q_ASSERT(qtTimer != 0);
+    d->qtTimers.insert(id, qtTimer);
+    d->delayed.insert(qtTimer, {id, std::move(call)});
     return id;
 }
 
@@ -81,9 +100,9 @@ void QtScheduler::cancel(TimerId id)
 {
     if (d->immediate.remove(id))
         return;
-    if (QTimer *t = d->timers.take(id)) {
-        t->stop();
-        t->deleteLater();
+    if (const int qtTimer = d->qtTimers.take(id)) {
+        d->host.killTimer(qtTimer);
+        d->delayed.remove(qtTimer);
     }
 }
 

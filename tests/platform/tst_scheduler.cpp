@@ -122,6 +122,38 @@ private Q_SLOTS:
         QTest::qWait(20);
         QCOMPARE(ran.size(), 4);
     }
+
+    // Delayed calls share one timer host: a call cancelled by another due at
+    // the same moment stays cancelled, an id that has run cancels nothing
+    // later (timer numbers are reused), and a destroyed context or
+    // scheduler runs nothing.
+    void qtSchedulerDelayedCallsKeepTheirGuards()
+    {
+        QStringList ran;
+        auto scheduler = std::make_unique<QtScheduler>();
+        auto context = std::make_unique<QObject>();
+        Scheduler::TimerId second = 0;
+        scheduler->callLater(5, nullptr, [&] {
+            ran << "first";
+            scheduler->cancel(second);
+        });
+        second = scheduler->callLater(5, nullptr, [&] { ran << "cancelled by the first"; });
+        scheduler->callLater(5, context.get(), [&] { ran << "context gone"; });
+        const auto early = scheduler->callLater(1, nullptr, [&] { ran << "early"; });
+        context.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(ran.size(), 2, 2000);
+        QTest::qWait(20);
+        QCOMPARE(ran, (QStringList{"early", "first"}));
+
+        scheduler->callLater(5, nullptr, [&] { ran << "after a stale cancel"; });
+        scheduler->cancel(early);
+        QTRY_COMPARE_WITH_TIMEOUT(ran.size(), 3, 2000);
+
+        scheduler->callLater(5, nullptr, [&] { ran << "after the scheduler"; });
+        scheduler.reset();
+        QTest::qWait(20);
+        QCOMPARE(ran.size(), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScheduler)

@@ -22,6 +22,28 @@ constexpr std::size_t parameterCount = 0
 #undef OPTION
     ;
 
+// Two names for one device id would leave two objects disagreeing on one
+// stored value: one name a record.
+constexpr std::array<int, parameterCount> definedIds{{
+#define PARAMETER(name, id, label, display, editor) id,
+#define BANK_PARAMETER(name, id, label, display, editor) id,
+#define OPTION(name, value, text)
+#include "device/parameters/parameter_defs.def"
+#undef PARAMETER
+#undef BANK_PARAMETER
+#undef OPTION
+}};
+
+constexpr bool eachIdOnce()
+{
+    for (std::size_t i = 0; i < definedIds.size(); ++i)
+        for (std::size_t j = i + 1; j < definedIds.size(); ++j)
+            if (definedIds[i] == definedIds[j])
+                return false;
+    return true;
+}
+static_assert(eachIdOnce(), "two parameter definitions name the same device id");
+
 std::array<ParameterDef, parameterCount> buildDefinitions()
 {
     std::array<ParameterDef, parameterCount> defs{{

@@ -44,11 +44,12 @@ class FadingButton : public QToolButton
 public:
     using QToolButton::QToolButton;
 
-    // A null icon draws the button's own.
+    // A null icon draws the button's own. Painted at once: a step of the
+    // blink then costs the event loop no further turn for the update.
     void setDrawnIcon(const QIcon &icon)
     {
         m_drawn = icon;
-        update();
+        repaint();
     }
 
 protected:

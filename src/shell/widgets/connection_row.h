@@ -28,7 +28,7 @@ public:
     double drawnSerialOpacity() const { return m_serial.drawn; }
 
     static constexpr int fadeMs = 280;
-    static constexpr int fadeSteps = 3;
+    static constexpr int fadeSteps = 2;
 
 Q_SIGNALS:
     void bleClicked();

@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include <algorithm>
+
 using Reply = PortalStandIn::Reply;
 using StandInSetup = std::function<void(PortalStandIn &)>;
 Q_DECLARE_METATYPE(StandInSetup)
@@ -581,13 +583,14 @@ private:
         return page;
     }
 
-    static bool labelShown(QWidget *page, const QString &text)
+    // A label added to a shown layout appears on a later turn of the event loop.
+    bool labelShown(QWidget *page, const QString &text)
     {
-        for (QLabel *label : page->findChildren<QLabel *>()) {
-            if (label->text() == text && label->isVisibleTo(page))
-                return true;
-        }
-        return false;
+        return m_rig->spin([&] {
+            const QList<QLabel *> labels = page->findChildren<QLabel *>();
+            return std::any_of(labels.begin(), labels.end(),
+                               [&](QLabel *label) { return label->text() == text && label->isVisibleTo(page); });
+        });
     }
 
     PortalFixture m_portal;

@@ -43,7 +43,7 @@ RXTelemPage::RXTelemPage(QvDevice *device, QWidget *parent)
     font.setPointSize(16);
     heading->setFont(font);
     rpm->addWidget(heading);
-    rpm->addWidget(slider(Param::poleCount, &AppLocalizations::rxTelemPoles));
+    rpm->addWidget(slider(Param::electricalDivider, &AppLocalizations::rxTelemPoles));
     rpm->addWidget(slider(Param::gearRatio, &AppLocalizations::rxTelemGear));
 
     setHelp(&AppLocalizations::rxTelemHelp, QStringLiteral("Receiver_M"));
