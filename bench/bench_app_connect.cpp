@@ -150,7 +150,9 @@ public:
         window->resize(1000, 720);
         auto *layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        app = new MyApp(services, AppConfig{{}, QStringLiteral("https://manual.example.test/")}, window);
+        AppConfig config;
+        config.manualBaseUrl = QStringLiteral("https://manual.example.test/");
+        app = new MyApp(services, config, window);
         layout->addWidget(app);
         window->show();
         starting = app->start();

@@ -38,6 +38,9 @@ inline constexpr QColor lightPrimaryContainer{0xFF, 0xDC, 0xBE};
 inline constexpr QColor darkPrimaryContainer{0x6A, 0x3C, 0x00};
 inline constexpr QColor lightError{0xBA, 0x1A, 0x1A};
 inline constexpr QColor darkError{0xFF, 0xB4, 0xAB};
+// Success told in text: the palette's green reads well on dark, too faint on
+// light (under 3:1), where this shade keeps 5:1.
+inline constexpr QColor lightSuccess{0x2E, 0x7D, 0x32};
 
 // The common named design palette (shade 500 unless the name says otherwise).
 inline constexpr QColor grey{0x9E, 0x9E, 0x9E};

@@ -67,6 +67,28 @@ class TstShellContrast : public QObject
     Q_OBJECT
 
 private slots:
+    // The scan pages tell progress, success and failure by text colour on
+    // the page's background: each must read as text (4.5:1).
+    void scanStatusTextsAreReadable_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        const QColor light = ThemeColors::lightBackground;
+        const QColor dark = ThemeColors::darkBackground;
+        QTest::newRow("light, in progress") << QColor(ThemeColors::lightSecondary) << light;
+        QTest::newRow("light, done") << QColor(ThemeColors::lightSuccess) << light;
+        QTest::newRow("light, failed") << QColor(ThemeColors::lightError) << light;
+        QTest::newRow("dark, in progress") << QColor(ThemeColors::darkSecondary) << dark;
+        QTest::newRow("dark, done") << QColor(ThemeColors::green) << dark;
+        QTest::newRow("dark, failed") << QColor(ThemeColors::darkError) << dark;
+    }
+    void scanStatusTextsAreReadable()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        QVERIFY2(contrast(text, background) >= 4.5, qPrintable(QString::number(contrast(text, background))));
+    }
+
     void pickerPortIsReadable_data() { addThemes(); }
     void pickerPortIsReadable()
     {

@@ -15,13 +15,23 @@
 #include <QScrollBar>
 #include <QTest>
 
-inline void addGalleryRows()
+#include <initializer_list>
+
+// With bank counts, each row once per count, in a column "banks".
+inline void addGalleryRows(std::initializer_list<int> bankCounts = {})
 {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("language");
+    if (bankCounts.size() > 0)
+        QTest::addColumn<int>("banks");
     for (bool dark : {false, true}) {
-        for (const char *language : {"en", "de"})
-            QTest::addRow("%s %s", dark ? "dark" : "light", language) << dark << QString::fromLatin1(language);
+        for (const char *language : {"en", "de"}) {
+            const char *theme = dark ? "dark" : "light";
+            if (bankCounts.size() == 0)
+                QTest::addRow("%s %s", theme, language) << dark << QString::fromLatin1(language);
+            for (int banks : bankCounts)
+                QTest::addRow("%s %s %d", theme, language, banks) << dark << QString::fromLatin1(language) << banks;
+        }
     }
 }
 

@@ -29,20 +29,7 @@ private slots:
         m_dir = QDir(path);
     }
 
-    void gallery_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<int>("banks");
-        for (bool dark : {false, true}) {
-            for (const char *language : {"en", "de"}) {
-                for (int banks : {1, 3}) {
-                    QTest::addRow("%s %s %d", dark ? "dark" : "light", language, banks)
-                        << dark << QString::fromLatin1(language) << banks;
-                }
-            }
-        }
-    }
+    void gallery_data() { addGalleryRows({1, 3}); }
 
     void gallery()
     {

@@ -1,4 +1,5 @@
 #include "gallery_dir.h"
+#include "page_gallery.h"
 #include "settings/l10n/app_localizations.h"
 #include "settings/l10n/localization.h"
 #include "settings/theme.h"
@@ -65,23 +66,13 @@ private slots:
         m_dir = QDir(path);
     }
 
-    void gallery_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("language");
-        for (bool dark : {false, true}) {
-            for (const char *language : {"en", "de"})
-                QTest::addRow("%s %s", dark ? "dark" : "light", language) << dark << QString::fromLatin1(language);
-        }
-    }
+    void gallery_data() { addGalleryRows(); }
 
     void gallery()
     {
         QFETCH(bool, dark);
         QFETCH(QString, language);
-        const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
-        qApp->setPalette(theme.palette());
-        qApp->setStyleSheet(theme.styleSheet());
+        applyGalleryTheme(dark);
 
         MenuPageRig rig;
         // A tail motor set up with a warning to show.

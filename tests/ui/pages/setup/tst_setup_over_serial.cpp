@@ -3,6 +3,7 @@
 // simulated controller on a pseudo-terminal, on the real clock. The pilot's
 // stick is the simulator's.
 
+#include "sim/serial_rig_ready.h"
 #include "settings/l10n/app_localizations.h"
 #include "settings/l10n/localization.h"
 #include "settings/theme_colors.h"
@@ -58,14 +59,7 @@ class TstSetupOverSerial : public QObject
 private Q_SLOTS:
     void init()
     {
-        QVDeviceManager::setDemoMode(false);
-        m_rig = std::make_unique<SerialDeviceRig>();
-        if (!rig().open()) {
-            if (!PtyHarness::skipReason().isEmpty())
-                QSKIP(qPrintable(rig().error()));
-            QFAIL(qPrintable(rig().error()));
-        }
-        QCOMPARE(rig().connectToReady(), ConnectOutcome::Ready);
+        SERIAL_RIG_READY(m_rig);
         m_host = std::make_unique<MenuPageHost>();
         new QVBoxLayout(m_host.get());
     }

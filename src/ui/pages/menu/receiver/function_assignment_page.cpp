@@ -578,7 +578,7 @@ void RxControlPage::showScan()
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
     QColor colour = dark ? ThemeColors::darkSecondary : ThemeColors::lightSecondary;
     switch (m_scan) {
-    case Scan::completed: colour = ThemeColors::green; break;
+    case Scan::completed: colour = dark ? ThemeColors::green : ThemeColors::lightSuccess; break;
     case Scan::aborted:
     case Scan::failed: colour = dark ? ThemeColors::darkError : ThemeColors::lightError; break;
     default: break;

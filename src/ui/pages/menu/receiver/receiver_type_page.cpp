@@ -344,7 +344,7 @@ void RxTypePage::refresh()
     switch (m_state) {
     case ScanState::found:
         m_status->setText(t.rxTypeFound() + QLatin1Char(' ') + readingLabel(m_found.value_or(0), t));
-        colour = ThemeColors::green;
+        colour = dark ? ThemeColors::green : ThemeColors::lightSuccess;
         break;
     case ScanState::failed:
         colour = failure;

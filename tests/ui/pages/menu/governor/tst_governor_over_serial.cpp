@@ -4,6 +4,7 @@
 // a governor test left mid-way by turning the page, which takes the
 // controller out of its menus.
 
+#include "sim/serial_rig_ready.h"
 #include "device/qvdevice_manager.h"
 #include "shell/widgets/section_pager.h"
 #include "ui/pages/menu/governor/gov_test_page.h"
@@ -26,14 +27,7 @@ class TstGovernorOverSerial : public QObject
 private Q_SLOTS:
     void init()
     {
-        QVDeviceManager::setDemoMode(false);
-        m_rig = std::make_unique<SerialDeviceRig>();
-        if (!m_rig->open()) {
-            if (!PtyHarness::skipReason().isEmpty())
-                QSKIP(qPrintable(m_rig->error()));
-            QFAIL(qPrintable(m_rig->error()));
-        }
-        QCOMPARE(m_rig->connectToReady(), ConnectOutcome::Ready);
+        SERIAL_RIG_READY(m_rig);
         // An electric helicopter: the RPM tests are open.
         Parameter *type = m_rig->device()->parameter(3000);
         type->write(1);

@@ -4,6 +4,7 @@
 // can look at them.
 
 #include "gallery_dir.h"
+#include "page_gallery.h"
 #include "settings/theme.h"
 #include "ui/kit/grid_picker_dialog.h"
 #include "ui/pages/menu/parameter/control_style_page.h"
@@ -38,29 +39,14 @@ private slots:
         m_dir = QDir(path);
     }
 
-    void gallery_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<int>("banks");
-        for (bool dark : {false, true}) {
-            for (const char *language : {"en", "de"}) {
-                for (int banks : {1, 3}) {
-                    QTest::addRow("%s %s %d", dark ? "dark" : "light", language, banks)
-                        << dark << QString::fromLatin1(language) << banks;
-                }
-            }
-        }
-    }
+    void gallery_data() { addGalleryRows({1, 3}); }
 
     void gallery()
     {
         QFETCH(bool, dark);
         QFETCH(QString, language);
         QFETCH(int, banks);
-        const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
-        qApp->setPalette(theme.palette());
-        qApp->setStyleSheet(theme.styleSheet());
+        applyGalleryTheme(dark);
         const QString suffix = QStringLiteral("%1_%2_%3bank").arg(dark ? "dark" : "light", language).arg(banks);
 
         MenuPageRig rig;

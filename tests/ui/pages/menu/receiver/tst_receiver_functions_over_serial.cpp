@@ -4,6 +4,8 @@
 // swap whose second write the device refuses (the device ends as it began),
 // and a failsafe capture left midway (the device ends out of its menus).
 
+#include "sim/serial_rig_ready.h"
+#include "menu_page_rig.h"
 #include "device/qvdevice_manager.h"
 #include "settings/l10n/localization.h"
 #include "shell/widgets/section_pager.h"
@@ -21,18 +23,7 @@ using namespace sim;
 
 namespace {
 
-class Host : public QWidget, public MessageSink
-{
-public:
-    Host()
-    {
-        localization.setLanguageCode(QStringLiteral("en"));
-        resize(600, 900);
-    }
-    void showMessage(const QString &message) override { messages << message; }
-    Localization localization{this};
-    QStringList messages;
-};
+using Host = MenuPageHost;
 
 QList<int> deviceMap(SerialDeviceRig &rig)
 {
@@ -61,14 +52,7 @@ class TstReceiverFunctionsOverSerial : public QObject
 private Q_SLOTS:
     void init()
     {
-        QVDeviceManager::setDemoMode(false);
-        m_rig = std::make_unique<SerialDeviceRig>();
-        if (!m_rig->open()) {
-            if (!PtyHarness::skipReason().isEmpty())
-                QSKIP(qPrintable(m_rig->error()));
-            QFAIL(qPrintable(m_rig->error()));
-        }
-        QCOMPARE(m_rig->connectToReady(), ConnectOutcome::Ready);
+        SERIAL_RIG_READY(m_rig);
     }
     void cleanup() { m_rig.reset(); }
 

@@ -3,6 +3,8 @@
 // the controller's keep-alive reports carry the scan, the page accepts a
 // type held for 2 s and reads back what the device then holds.
 
+#include "sim/serial_rig_ready.h"
+#include "menu_page_rig.h"
 #include "device/qvdevice_manager.h"
 #include "settings/l10n/localization.h"
 #include "ui/kit/help_panel.h"
@@ -17,18 +19,7 @@ using namespace sim;
 
 namespace {
 
-class Host : public QWidget, public MessageSink
-{
-public:
-    Host()
-    {
-        localization.setLanguageCode(QStringLiteral("en"));
-        resize(600, 900);
-    }
-    void showMessage(const QString &message) override { messages << message; }
-    Localization localization{this};
-    QStringList messages;
-};
+using Host = MenuPageHost;
 
 } // namespace
 
@@ -39,14 +30,7 @@ class TstReceiverOverSerial : public QObject
 private Q_SLOTS:
     void init()
     {
-        QVDeviceManager::setDemoMode(false);
-        m_rig = std::make_unique<SerialDeviceRig>();
-        if (!m_rig->open()) {
-            if (!PtyHarness::skipReason().isEmpty())
-                QSKIP(qPrintable(m_rig->error()));
-            QFAIL(qPrintable(m_rig->error()));
-        }
-        QCOMPARE(m_rig->connectToReady(), ConnectOutcome::Ready);
+        SERIAL_RIG_READY(m_rig);
     }
     void cleanup() { m_rig.reset(); }
 
