@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QNetworkCookieJar>
 #include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
@@ -427,6 +429,28 @@ private slots:
             peer.isEmpty() ? QSslCertificate() : QSslCertificate(m_fixture.read(peer), QSsl::Pem);
         QVERIFY(peer.isEmpty() || !certificate.isNull());
         QTEST(m_network->acceptsHandshake(host, certificate), "accepted");
+    }
+
+    // HTTP/1.1 only, even where the service offers HTTP/2: an abort must end
+    // its own request and no other.
+    void neverAsksForHttp2()
+    {
+        QVERIFY(initialise());
+        CoroResult<PortalReply> reply(m_network->authenticate("a", "b"));
+        QVERIFY(spinUntil([&] { return reply.done(); }));
+        const auto heard = m_fixture.requestsNamed("authenticate");
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE_NE(heard.first().protocol, QByteArray(QSslConfiguration::ALPNProtocolHTTP2));
+
+        // The stand-in does agree to HTTP/2 with a client that asks for it.
+        QSslSocket asking;
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        tls.setAllowedNextProtocols({QByteArray(QSslConfiguration::ALPNProtocolHTTP2)});
+        asking.setSslConfiguration(tls);
+        asking.connectToHostEncrypted(QStringLiteral("localhost"), m_fixture.standIn.port());
+        QVERIFY(spinUntil([&] { return asking.isEncrypted(); }));
+        QCOMPARE(asking.sslConfiguration().nextNegotiatedProtocol(), QByteArray(QSslConfiguration::ALPNProtocolHTTP2));
     }
 
     void silenceAbortsAfterTenSeconds()

@@ -97,6 +97,10 @@ bool PortalStandIn::setCertificate(const QByteArray &certificatePem, const QByte
     m_tls.setPrivateKey(key);
     m_tls.setPeerVerifyMode(QSslSocket::VerifyNone);
     m_tls.setProtocol(QSsl::TlsV1_2OrLater);
+    // Offers HTTP/2 first, as a real service may: a client that asks for it
+    // shows in Request::protocol.
+    m_tls.setAllowedNextProtocols(
+        {QByteArray(QSslConfiguration::ALPNProtocolHTTP2), QByteArray(QSslConfiguration::NextProtocolHttp1_1)});
     m_server->setSslConfiguration(m_tls);
     dropConnections();
     return true;
@@ -198,6 +202,7 @@ void PortalStandIn::readFrom(QSslSocket *socket)
         request.body = buffer.mid(headerEnd + 4, length);
         buffer.remove(0, headerEnd + 4 + length);
         request.jsonData = formField(request.body, "jsonData");
+        request.protocol = socket->sslConfiguration().nextNegotiatedProtocol();
         request.command = QJsonDocument::fromJson(request.jsonData).object();
         requests.append(request);
 

@@ -48,6 +48,7 @@ public:
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         QByteArray jsonData; // the form field, decoded
+        QByteArray protocol; // agreed in the handshake (ALPN); empty when none was asked for
         QJsonObject command;
         QString name() const { return command.value(QLatin1String("command")).toString(); }
     };
