@@ -1,7 +1,7 @@
 #include "firmware_page_rig.h"
 
 #include "gallery_dir.h"
-#include "settings/theme.h"
+#include "page_gallery.h"
 #include "ui/pages/account/account_settings_screen.h"
 
 #include <QAbstractButton>
@@ -29,23 +29,13 @@ private slots:
         QVERIFY(m_portal.setUp());
     }
 
-    void gallery_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("language");
-        for (bool dark : {false, true}) {
-            for (const char *language : {"en", "de"})
-                QTest::addRow("%s %s", dark ? "dark" : "light", language) << dark << QString::fromLatin1(language);
-        }
-    }
+    void gallery_data() { addGalleryRows(); }
 
     void gallery()
     {
         QFETCH(bool, dark);
         QFETCH(QString, language);
-        const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
-        qApp->setPalette(theme.palette());
-        qApp->setStyleSheet(theme.styleSheet());
+        applyGalleryTheme(dark);
         m_language = language;
         m_prefix = QStringLiteral("firmware_%1_%2_").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), language);
 
@@ -239,13 +229,7 @@ private:
     {
         widget.setAttribute(Qt::WA_StyledBackground);
         widget.setAutoFillBackground(true);
-        QCoreApplication::processEvents();
-        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(widget.palette().color(QPalette::Window));
-        widget.render(&image);
-        const QString file = m_dir.filePath(m_prefix + name + QStringLiteral(".png"));
-        QVERIFY2(image.save(file), qPrintable(file));
+        QVERIFY2(saveWidgetPng(widget, m_dir, m_prefix + name), qPrintable(m_prefix + name));
     }
 
     PortalFixture m_portal;

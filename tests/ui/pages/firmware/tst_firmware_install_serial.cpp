@@ -87,12 +87,18 @@ class TstFirmwareInstallSerial : public QObject
         return true;
     }
 
+    // The install itself waits 7 s before the new firmware can answer: 1 s
+    // after the restart, 1 s for the bootloader, 1 s after the start and 1 s
+    // after the last unit, then 3 s before the reconnect. The limit leaves
+    // room for a loaded machine on top.
     bool runsNewFirmware()
     {
+        constexpr int kUploadWaitsMs = 4000;
+        constexpr int kRoomMs = 23000;
         return rig().runUntil([&] {
             QvDevice *device = rig().device();
             return device && device->firmware == (QVVersion{5, 9, 7});
-        }, 30000);
+        }, kUploadWaitsMs + FirmwareUpdatePage::reconnectWaitMs + kRoomMs);
     }
 
 private Q_SLOTS:
