@@ -25,32 +25,37 @@ QString ParameterTailPage::rotorPicture(int direction)
 
 ParameterTailPage::ParameterTailPage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &ParameterTailPage::title, parent)
-    , m_picture(new QLabel)
 {
     addIntro(&AppLocalizations::tailParametersIntro);
 
     // Caption and toggle on the left, the picture on the right; the row
-    // scrolls sideways when the box is too narrow.
-    auto *row = new QWidget;
+    // scrolls sideways when the box is too narrow. Each part is made where it
+    // goes (see PartsIn).
+    QVContainer *box = addBox();
+    auto *scroll = new QScrollArea(box);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *row = new QWidget(scroll->viewport());
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->addWidget(editor(Param::rotorDirection), 0, Qt::AlignTop);
+    {
+        const PartsIn inRow(this, row);
+        rowLayout->addWidget(editor(Param::rotorDirection), 0, Qt::AlignTop);
+    }
     rowLayout->addStretch();
     PageParameter *direction = bind(Param::rotorDirection);
+    auto *frame = new QVContainer(kPictureWidth, QMargins(2, 2, 2, 2), 1, row);
+    frame->setRadius(8);
+    m_picture = new QLabel(frame);
     m_picture->setObjectName(QStringLiteral("rotorDirectionPicture"));
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setFixedSize(kPictureWidth - 6, kPictureWidth - 6);
-    auto *frame = new QVContainer(kPictureWidth, QMargins(2, 2, 2, 2), 1);
-    frame->setRadius(8);
     frame->addWidget(m_picture);
     rowLayout->addWidget(frame);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(row);
     scroll->setMinimumHeight(row->sizeHint().height());
-    addBox()->addWidget(scroll);
+    box->addWidget(scroll);
 
     showDirection(direction->shown());
     connect(direction, &PageParameter::shownChanged, this, &ParameterTailPage::showDirection);

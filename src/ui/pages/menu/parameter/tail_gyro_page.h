@@ -22,5 +22,5 @@ public:
 private:
     void showDirection(int direction);
 
-    QLabel *m_picture;
+    QLabel *m_picture = nullptr;
 };
