@@ -63,6 +63,8 @@ ThemeData buildTheme(bool dark)
     t.listRow = pick(t.onSurface, white);
     t.listRowSelected = t.primaryContainer;
     t.listRowSelectedText = t.listRow;
+    t.scrollThumb = pick(grey400, grey700);
+    t.scrollThumbActive = pick(grey600, grey);
     t.linkIdle = darkOnPrimary;
     t.linkBleActive = linkBleActive;
     t.linkUsbActive = linkUsbActive;
@@ -138,6 +140,19 @@ QString ThemeData::styleSheet() const
                         " selection-color: %3; selection-background-color: %4; }\n"
                         "QListView::item:selected { color: %3; background: %4; }\n")
              .arg(css(listRow), css(surface), css(listRowSelectedText), css(listRowSelected));
+    // Thin and flat, in opaque colours: a filled rectangle is one plain fill,
+    // where a gradient or a translucent fill down a page-high bar is split
+    // into pieces for the painting thread pool.
+    s += QStringLiteral("QScrollBar { background: transparent; border: none; margin: 0; }\n"
+                        "QScrollBar:vertical { width: 10px; }\n"
+                        "QScrollBar:horizontal { height: 10px; }\n"
+                        "QScrollBar::handle { background: %1; margin: 2px; }\n"
+                        "QScrollBar::handle:vertical { min-height: 32px; }\n"
+                        "QScrollBar::handle:horizontal { min-width: 32px; }\n"
+                        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }\n"
+                        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }\n"
+                        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
+             .arg(css(scrollThumb), css(scrollThumbActive));
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; }\n")
              .arg(css(surface), css(onSurface), css(divider));
     return s;

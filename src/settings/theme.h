@@ -54,6 +54,9 @@ struct ThemeData {
     // colour on it (never on-primary, which is meant for the orange).
     QColor listRowSelected;
     QColor listRowSelectedText;
+    // Scroll bar handles, opaque; darker under the pointer.
+    QColor scrollThumb;
+    QColor scrollThumbActive;
     // The link icons on the orange connection card: dark tones in both themes,
     // the only ones that stand out from the orange.
     QColor linkIdle;

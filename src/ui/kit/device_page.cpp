@@ -243,6 +243,23 @@ QWidget *DevicePage::content() const
     return m_scroll->widget();
 }
 
+QWidget *DevicePage::partsParent() const
+{
+    return m_partsParent ? m_partsParent.data() : content();
+}
+
+DevicePage::PartsIn::PartsIn(DevicePage *page, QWidget *box)
+    : m_page(page)
+    , m_previous(page->m_partsParent)
+{
+    page->m_partsParent = box;
+}
+
+DevicePage::PartsIn::~PartsIn()
+{
+    m_page->m_partsParent = m_previous;
+}
+
 QVContainer *DevicePage::addBox(double width)
 {
     auto *box = new QVContainer(width, QMargins(12, 12, 12, 12), 1.5, content());
@@ -261,6 +278,7 @@ void DevicePage::addBankBlocks(const std::function<void(QVContainer *box, int ba
         layout->addWidget(new QVBankLabel(bankTitle(bank), block));
         auto *box = new QVContainer(width, QMargins(12, 12, 12, 12), 1.5, block);
         layout->addWidget(box, 0, Qt::AlignHCenter);
+        const PartsIn inBox(this, box);
         fill(box, bank);
         m_column->addWidget(block);
         m_bankBlocks.append(block);
@@ -335,7 +353,7 @@ QWidget *DevicePage::captioned(QWidget *control, ParameterText label)
 {
     if (!label)
         return control;
-    auto *block = new QWidget(content());
+    auto *block = new QWidget(partsParent());
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(6);
@@ -350,7 +368,7 @@ QWidget *DevicePage::captioned(QWidget *control, ParameterText label)
 
 QVSlider *DevicePage::parameterSlider(PageParameter *parameter, PageText label, SliderOptions options)
 {
-    auto *slider = new QVSlider(content());
+    auto *slider = new QVSlider(partsParent());
     slider->setTextColor(options.textColor);
     const int sign = options.negated ? -1 : 1;
     const auto show = [slider, parameter, sign, format = options.format](int value) {
@@ -385,7 +403,7 @@ QVSlider *DevicePage::parameterSlider(PageParameter *parameter, PageText label, 
 
 RadioButtonBox *DevicePage::parameterToggle(PageParameter *parameter, PageText negative, PageText positive)
 {
-    auto *toggle = new RadioButtonBox(content());
+    auto *toggle = new RadioButtonBox(partsParent());
     toggle->setValue(parameter->shown());
     connect(parameter, &PageParameter::shownChanged, toggle, &RadioButtonBox::setValue);
     connect(toggle, &RadioButtonBox::changed, parameter, [parameter](int value) { parameter->save(value); });
@@ -399,7 +417,7 @@ RadioButtonBox *DevicePage::parameterToggle(PageParameter *parameter, PageText n
 
 QComboBox *DevicePage::parameterChoice(PageParameter *parameter, const ParameterDef &def)
 {
-    auto *box = new QComboBox(content());
+    auto *box = new QComboBox(partsParent());
     const auto select = [box](int value) {
         const QSignalBlocker quiet(box);
         box->setCurrentIndex(box->findData(value));
@@ -427,7 +445,7 @@ QComboBox *DevicePage::parameterChoice(PageParameter *parameter, const Parameter
 
 QWidget *DevicePage::parameterFlags(PageParameter *parameter, const ParameterDef &def)
 {
-    auto *set = new QWidget(content());
+    auto *set = new QWidget(partsParent());
     auto *layout = new QVBoxLayout(set);
     layout->setContentsMargins(0, 0, 0, 0);
     QList<QPointer<QCheckBox>> boxes;
@@ -499,7 +517,7 @@ void DevicePage::reserveBottom(int height)
 
 QLabel *DevicePage::textLabel(PageText text)
 {
-    auto *label = new QLabel(content());
+    auto *label = new QLabel(partsParent());
     label->setWordWrap(true);
     const QPointer<QLabel> alive(label);
     onRetranslate([alive, text = std::move(text)](const AppLocalizations &t) {
@@ -511,7 +529,7 @@ QLabel *DevicePage::textLabel(PageText text)
 
 LiveViewBox *DevicePage::addLiveView(QWidget *view, double width)
 {
-    auto *box = new LiveViewBox(view, width, this);
+    auto *box = new LiveViewBox(view, width, content());
     m_column->addWidget(box, 0, Qt::AlignHCenter);
     const QPointer<LiveViewBox> alive(box);
     onRetranslate([alive](const AppLocalizations &t) {

@@ -172,6 +172,24 @@ public:
     QString bankTitle(int bank) const;
 
 protected:
+    // While one lives, the parts the page makes (editor(), parameterSlider(),
+    // textLabel() and the other makers below) are made inside the given box,
+    // where the page puts them, instead of being moved there: with the
+    // application's style sheet, a widget moved is styled again with all its
+    // children, which for a page of sliders costs much of its build.
+    class PartsIn
+    {
+    public:
+        PartsIn(DevicePage *page, QWidget *box);
+        ~PartsIn();
+        PartsIn(const PartsIn &) = delete;
+        PartsIn &operator=(const PartsIn &) = delete;
+
+    private:
+        DevicePage *m_page;
+        QPointer<QWidget> m_previous;
+    };
+
     // The page's column below the title row.
     QVBoxLayout *column() const { return m_column; }
     // A framed box (kBoxWidth wide, padding 12) appended to the column.
@@ -273,6 +291,8 @@ private:
     // The scrolled widget that holds the title row and the column: the
     // parent the page's parts are made with.
     QWidget *content() const;
+    // Where the makers make parts: the box of the innermost PartsIn, else content().
+    QWidget *partsParent() const;
     void applyTexts();
     void followLanguage();
     void showBankBlocks();
@@ -281,6 +301,7 @@ private:
     static constexpr int kBottomPadding = 30;
 
     QScrollArea *m_scroll;
+    QPointer<QWidget> m_partsParent;
     QVBoxLayout *m_content;
     QLabel *m_title;
     QHBoxLayout *m_titleRow;

@@ -50,6 +50,11 @@ int roundParameterValue(double value)
 namespace {
 
 constexpr int kContinuousSteps = 1000;
+// The slider row's measures.
+constexpr int kSideMargin = 8;
+constexpr int kRowSpacing = 4;
+constexpr int kValueGap = 20;
+constexpr int kResetSize = 30;
 
 // Takes the wheel only with the keyboard focus; otherwise the wheel goes on
 // to the page, which scrolls.
@@ -121,50 +126,14 @@ protected:
 
 QVSlider::QVSlider(QWidget *parent)
     : QWidget(parent)
-    , m_caption(new QLabel(this))
     , m_reset(new ResetButton(this))
     , m_slider(new FocusWheelSlider(Qt::Horizontal, this))
     , m_minus(iconButton(textsFor(parent).sliderMinus(), this))
-    , m_valueText(new QLabel(this))
     , m_plus(iconButton(textsFor(parent).sliderPlus(), this))
 {
-    QFont bold = m_caption->font();
-    bold.setBold(true);
-    m_caption->setFont(bold);
-    QFont valueFont = m_valueText->font();
-    valueFont.setPixelSize(14);
-    m_valueText->setFont(valueFont);
-    m_valueText->setAlignment(Qt::AlignCenter);
-
-    m_reset->setFixedSize(30, 30);
+    m_reset->setFixedSize(kResetSize, kResetSize);
     m_reset->hide();
-    m_caption->hide();
     m_slider->setFocusPolicy(Qt::StrongFocus);
-
-    auto *captionRow = new QHBoxLayout;
-    captionRow->setContentsMargins(8, 0, 8, 0);
-    captionRow->addWidget(m_caption, 1);
-    captionRow->addWidget(m_reset);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_minus);
-    buttons->addSpacing(16);
-    buttons->addWidget(m_valueText);
-    buttons->addSpacing(16);
-    buttons->addWidget(m_plus);
-    buttons->addStretch();
-
-    auto *control = new QVBoxLayout;
-    control->setContentsMargins(8, 0, 8, 0);
-    control->addWidget(m_slider);
-    control->addLayout(buttons);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addLayout(captionRow);
-    column->addLayout(control);
 
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
         if (m_slider->signalsBlocked())
@@ -178,7 +147,7 @@ QVSlider::QVSlider(QWidget *parent)
         }
         // While dragging, the page's value text rides along with the handle.
         if (m_slider->isVisible())
-            QToolTip::showText(QCursor::pos(), m_valueText->text(), m_slider);
+            QToolTip::showText(QCursor::pos(), m_valueText, m_slider);
     });
     connect(m_slider, &QSlider::sliderReleased, this,
             [this] { emit changeEnd(valueAtPosition(m_slider->sliderPosition())); });
@@ -190,17 +159,147 @@ QVSlider::QVSlider(QWidget *parent)
     syncSlider();
 }
 
+QFont QVSlider::captionFont() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    return bold;
+}
+
+QFont QVSlider::valueFont() const
+{
+    QFont value = font();
+    value.setPixelSize(14);
+    value.setBold(m_valueBold);
+    return value;
+}
+
+bool QVSlider::hasCaptionRow() const
+{
+    return !m_caption.isEmpty() || !m_reset->isHidden();
+}
+
+QVSlider::Geometry QVSlider::geometryFor(int width) const
+{
+    Geometry g;
+    const int inner = width - 2 * kSideMargin;
+    int y = 0;
+    if (hasCaptionRow()) {
+        const bool reset = !m_reset->isHidden();
+        const int captionHeight = m_caption.isEmpty() ? 0 : partHints().captionMetrics.height();
+        const int rowHeight = std::max(captionHeight, reset ? kResetSize : 0);
+        g.caption = QRect(kSideMargin, 0, inner - (reset ? kResetSize : 0), rowHeight);
+        if (reset)
+            g.reset = QRect(width - kSideMargin - kResetSize, (rowHeight - kResetSize) / 2, kResetSize, kResetSize);
+        y = rowHeight + kRowSpacing;
+    }
+    const PartHints &hints = partHints();
+    const int sliderHeight = hints.slider.height();
+    g.slider = QRect(kSideMargin, y, inner, sliderHeight);
+    y += sliderHeight + kRowSpacing;
+
+    // Minus, value and plus as one group, centred.
+    const QSize minus = hints.minus;
+    const QSize plus = hints.plus;
+    const int valueWidth = hints.valueMetrics.horizontalAdvance(m_valueText);
+    const int rowHeight = std::max({minus.height(), plus.height(), hints.valueMetrics.height()});
+    const int group = minus.width() + kValueGap + valueWidth + kValueGap + plus.width();
+    int x = kSideMargin + std::max(0, (inner - group) / 2);
+    g.minus = QRect(x, y + (rowHeight - minus.height()) / 2, minus.width(), minus.height());
+    x += minus.width() + kValueGap;
+    g.value = QRect(x, y, valueWidth, rowHeight);
+    x += valueWidth + kValueGap;
+    g.plus = QRect(x, y + (rowHeight - plus.height()) / 2, plus.width(), plus.height());
+    g.height = y + rowHeight;
+    return g;
+}
+
+QSize QVSlider::sizeHint() const
+{
+    if (m_hint.isValid())
+        return m_hint;
+    const Geometry g = geometryFor(0);
+    const int caption = m_caption.isEmpty() ? 0 : partHints().captionMetrics.horizontalAdvance(m_caption);
+    const int captionRow = caption + (m_reset->isHidden() ? 0 : kResetSize);
+    const int group = g.plus.right() + 1 - g.minus.left();
+    const int width = std::max({captionRow, partHints().slider.width(), group}) + 2 * kSideMargin;
+    m_hint = QSize(width, g.height);
+    return m_hint;
+}
+
+QSize QVSlider::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+const QVSlider::PartHints &QVSlider::partHints() const
+{
+    if (!m_partHints)
+        m_partHints.emplace(PartHints{m_slider->sizeHint(), m_minus->sizeHint(), m_plus->sizeHint(),
+                                      QFontMetrics(captionFont()), QFontMetrics(valueFont())});
+    return *m_partHints;
+}
+
+void QVSlider::placeParts()
+{
+    const Geometry g = geometryFor(width());
+    if (!m_reset->isHidden())
+        m_reset->setGeometry(g.reset);
+    m_slider->setGeometry(g.slider);
+    m_minus->setGeometry(g.minus);
+    m_plus->setGeometry(g.plus);
+    m_captionRect = g.caption;
+    m_valueRect = g.value;
+}
+
+void QVSlider::partsChanged()
+{
+    const QSize before = m_hint;
+    m_hint = QSize();
+    // A hint nobody asked for yet needs no new layout.
+    if (before.isValid() && sizeHint() != before)
+        updateGeometry();
+    // A hidden row is placed when it is shown: measuring the parts now would
+    // style them before they reach their place in the page.
+    if (isVisible()) {
+        placeParts();
+        update();
+    }
+}
+
+void QVSlider::resizeEvent(QResizeEvent *event)
+{
+    placeParts();
+    QWidget::resizeEvent(event);
+}
+
+void QVSlider::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(resolvedTextColor());
+    if (!m_caption.isEmpty()) {
+        const QFont caption = captionFont();
+        p.setFont(caption);
+        p.drawText(m_captionRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(caption).elidedText(m_caption, Qt::ElideRight, m_captionRect.width()));
+    }
+    p.setFont(valueFont());
+    p.drawText(m_valueRect, Qt::AlignCenter, m_valueText);
+}
+
 void QVSlider::setLabel(const QString &label)
 {
-    m_caption->setText(label);
-    m_caption->setVisible(!label.isEmpty());
     // The screen reader names the slider by its caption.
     m_slider->setAccessibleName(label);
+    if (label == m_caption)
+        return;
+    m_caption = label;
+    partsChanged();
 }
 
 QString QVSlider::label() const
 {
-    return m_caption->text();
+    return m_caption;
 }
 
 void QVSlider::setRange(double min, double max)
@@ -224,27 +323,36 @@ void QVSlider::setValue(double value)
 
 void QVSlider::setValueText(const QString &text)
 {
-    m_valueText->setText(text);
+    // The tooltip is also what the screen reader tells of the value.
     m_slider->setToolTip(text);
+    if (text == m_valueText)
+        return;
+    m_valueText = text;
+    partsChanged();
 }
 
 void QVSlider::setValueBold(bool bold)
 {
-    QFont font = m_valueText->font();
-    font.setBold(bold);
-    m_valueText->setFont(font);
+    if (bold == m_valueBold)
+        return;
+    m_valueBold = bold;
+    m_partHints.reset();
+    partsChanged();
 }
 
 QString QVSlider::valueText() const
 {
-    return m_valueText->text();
+    return m_valueText;
 }
 
 void QVSlider::setResetTooltip(const QString &tooltip)
 {
     m_reset->setToolTip(tooltip);
     m_reset->setAccessibleName(tooltip);
+    if (tooltip.isEmpty() == m_reset->isHidden())
+        return;
     m_reset->setVisible(!tooltip.isEmpty());
+    partsChanged();
 }
 
 bool QVSlider::hasResetButton() const
@@ -285,6 +393,12 @@ void QVSlider::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
         applyTextColor();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_partHints.reset();
+        m_hint = QSize();
+        updateGeometry();
+        placeParts();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -325,10 +439,12 @@ void QVSlider::syncSlider()
 void QVSlider::applyTextColor()
 {
     const QColor text = resolvedTextColor();
-    QPalette pal = m_caption->palette();
-    pal.setColor(QPalette::WindowText, text);
-    m_caption->setPalette(pal);
-    m_valueText->setPalette(pal);
+    update();
+    // The icons are drawn in the text colour; a palette change of another
+    // role, or the same colour again, leaves them as they are.
+    if (text == m_iconColor)
+        return;
+    m_iconColor = text;
     m_minus->setIcon(lineIcon(QStringLiteral("minus"), text, 24));
     m_plus->setIcon(lineIcon(QStringLiteral("plus"), text, 24));
     m_reset->setIcon(lineIcon(QStringLiteral("restore"), text, 24));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QMargins>
 #include <QIcon>
@@ -69,6 +70,11 @@ int roundParameterValue(double value);
 // changed() and changeEnd() together for every finished change (release,
 // keys, focused wheel, the minus and plus buttons). The wheel moves it only
 // when it has the keyboard focus, so scrolling a page never writes to the device.
+//
+// Only the parts a pilot operates are widgets; the caption and the value text
+// are painted and the parts placed by hand. A page holds dozens of these rows,
+// and every widget and layout more costs each of them its styling, layout and
+// show when the page is built.
 class QVSlider : public QWidget
 {
     Q_OBJECT
@@ -101,6 +107,9 @@ public:
     bool canIncrease() const;
     QColor resolvedTextColor() const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // The parts, for pages that arrange focus and for tests.
     QSlider *slider() const { return m_slider; }
     QToolButton *minusButton() const { return m_minus; }
@@ -114,20 +123,55 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where the parts go at the current width.
+    struct Geometry {
+        QRect caption;
+        QRect reset;
+        QRect slider;
+        QRect minus;
+        QRect value;
+        QRect plus;
+        int height = 0;
+    };
+    // What the layout of the row measures; kept until the style or font changes.
+    struct PartHints {
+        QSize slider;
+        QSize minus;
+        QSize plus;
+        QFontMetrics captionMetrics;
+        QFontMetrics valueMetrics;
+    };
+    const PartHints &partHints() const;
+    Geometry geometryFor(int width) const;
+    void placeParts();
+    // After a change of what the row shows: a new size for the layout above
+    // only when the row's size hint moved, else the parts placed anew.
+    void partsChanged();
+    QFont captionFont() const;
+    QFont valueFont() const;
+    bool hasCaptionRow() const;
     void step(double delta);
     void syncSlider();
     void applyTextColor();
     double valueAtPosition(int position) const;
     int positionSteps() const;
 
-    QLabel *m_caption;
+    QString m_caption;
+    QString m_valueText;
+    bool m_valueBold = false;
+    QRect m_captionRect;
+    QRect m_valueRect;
     QToolButton *m_reset;
     QSlider *m_slider;
     QToolButton *m_minus;
-    QLabel *m_valueText;
     QToolButton *m_plus;
+    mutable QSize m_hint;
+    QColor m_iconColor;
+    mutable std::optional<PartHints> m_partHints;
     double m_min = 0;
     double m_max = 0;
     double m_value = 0;

@@ -29,6 +29,8 @@ private slots:
     void dragReportsWhileMovingAndOnRelease();
     void resetButtonOnlyWhenOffered();
     void defaultTextColourFollowsTheTheme();
+    void sliderRowPlacesItsParts_data();
+    void sliderRowPlacesItsParts();
 
     void toggle_data();
     void toggle();
@@ -221,6 +223,66 @@ void TstBuildingBlocks::defaultTextColourFollowsTheTheme()
     QCOMPARE(slider.resolvedTextColor(), QColor(QStringLiteral("#EBEBEB")));
     slider.setTextColor(QColor(Qt::red));
     QCOMPARE(slider.resolvedTextColor(), QColor(Qt::red));
+}
+
+void TstBuildingBlocks::sliderRowPlacesItsParts_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<int>("width");
+    QTest::newRow("caption and reset") << QStringLiteral("Zyklisches Gain") << true << 426;
+    QTest::newRow("caption only") << QStringLiteral("Heckgain") << false << 426;
+    QTest::newRow("reset only") << QString() << true << 426;
+    QTest::newRow("bare") << QString() << false << 426;
+    QTest::newRow("narrow travel slider") << QStringLiteral("Weg links") << false << 300;
+}
+
+// The row lays out its parts by hand: each inside the row, none over another,
+// the reset button at the caption row's end, and minus, value and plus
+// centred as a group, also once the value text grows on screen.
+void TstBuildingBlocks::sliderRowPlacesItsParts()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, reset);
+    QFETCH(int, width);
+    QWidget host;
+    auto *row = new QVSlider(&host);
+    row->setRange(0, 2000);
+    row->setValue(1000);
+    row->setLabel(caption);
+    row->setResetTooltip(reset ? QStringLiteral("Standard") : QString());
+    row->setValueText(QStringLiteral("8"));
+    row->setGeometry(0, 0, width, row->sizeHint().height());
+    host.show();
+
+    const auto check = [&] {
+        QCOMPARE(row->height(), row->sizeHint().height());
+        QList<QWidget *> parts{row->slider(), row->minusButton(), row->plusButton()};
+        if (reset)
+            parts << row->resetButton();
+        for (QWidget *part : parts) {
+            QVERIFY2(row->rect().contains(part->geometry()), part->metaObject()->className());
+            for (QWidget *other : parts)
+                QVERIFY(part == other || !part->geometry().intersects(other->geometry()));
+        }
+        // With a caption row, the slider sits below it.
+        QCOMPARE(row->slider()->y() > 0, !caption.isEmpty() || reset);
+        if (reset)
+            QCOMPARE(row->resetButton()->geometry().right(), row->slider()->geometry().right());
+        const int left = row->minusButton()->x();
+        const int right = row->width() - 1 - row->plusButton()->geometry().right();
+        QVERIFY2(std::abs(left - right) <= 1, qPrintable(QStringLiteral("%1 / %2").arg(left).arg(right)));
+        const int gap = row->plusButton()->x() - row->minusButton()->geometry().right() - 1;
+        QVERIFY(gap >= row->fontMetrics().horizontalAdvance(row->valueText()));
+    };
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    const int gapBefore = row->plusButton()->x() - row->minusButton()->x();
+    row->setValueText(QStringLiteral("1208 µs"));
+    check();
+    QVERIFY(row->plusButton()->x() - row->minusButton()->x() > gapBefore);
+    QCOMPARE(row->label(), caption);
 }
 
 void TstBuildingBlocks::toggle_data()

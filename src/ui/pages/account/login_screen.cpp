@@ -63,8 +63,15 @@ LoginScreen::LoginScreen(AuthService &auth, QString demoLogin, QString demoPassw
     form->addLayout(row);
     layout->addWidget(m_form);
 
+    // Centred by stretches, not by alignment: an aligned item is laid out
+    // at its hint's width without the wrapped title's height, which left the
+    // form squeezed.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(column, 1);
+    centred->addStretch();
     auto *outer = new QVBoxLayout(this);
-    outer->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+    outer->addLayout(centred);
     outer->addStretch();
 
     const bool missing = serviceMissing();

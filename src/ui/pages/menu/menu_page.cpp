@@ -107,6 +107,7 @@ QLabel *MenuPage::addIntro(PageText text)
 QVContainer *MenuPage::addSliderBox(const QList<Param> &parameters)
 {
     QVContainer *box = addBox();
+    const PartsIn inBox(this, box);
     for (Param name : parameters)
         box->addWidget(editor(name));
     return box;
@@ -128,10 +129,11 @@ void MenuPage::addBankSliderBoxes(const QList<QList<Param>> &boxes)
         for (int i = 0; i < boxes.size(); ++i) {
             QVContainer *target = box;
             if (i > 0) {
-                target = new QVContainer(kBoxWidth, QMargins(12, 12, 12, 12), 1.5);
+                target = new QVContainer(kBoxWidth, QMargins(12, 12, 12, 12), 1.5, box->parentWidget());
                 block->addSpacing(12);
                 block->addWidget(target, 0, Qt::AlignHCenter);
             }
+            const PartsIn inBox(this, target);
             for (Param name : boxes.at(i))
                 target->addWidget(editor(name, bank));
         }

@@ -14,12 +14,18 @@ SetupERudderPage::SetupERudderPage(QvDevice *device, QWidget *parent)
     throwOptions.resetButton = false;
     PageParameter *left = bind(Param::rudderThrowLeft);
     PageParameter *right = bind(Param::rudderThrowRight);
-    m_left = parameterSlider(left, [](const AppLocalizations &t) { return t.throwLeft(); }, throwOptions);
-    m_right = parameterSlider(right, [](const AppLocalizations &t) { return t.throwRight(); }, throwOptions);
-    m_travelReset = addTravelBox(m_left, left, m_right, right);
+    QVContainer *travel = addBox();
+    {
+        const PartsIn inBox(this, travel);
+        m_left = parameterSlider(left, [](const AppLocalizations &t) { return t.throwLeft(); }, throwOptions);
+        m_right = parameterSlider(right, [](const AppLocalizations &t) { return t.throwRight(); }, throwOptions);
+    }
+    m_travelReset = addTravelBox(travel, m_left, left, m_right, right);
 
+    QVContainer *centre = addBox();
+    const PartsIn inBox(this, centre);
     m_centre = parameterSlider(bind(Param::rudderTrim), [](const AppLocalizations &t) { return t.servoCenter(); });
-    addBox()->addWidget(m_centre);
+    centre->addWidget(m_centre);
 
     setHelp([](const AppLocalizations &t) { return t.rudderServoHelp(); }, QStringLiteral("Setupmenu_E"), true);
 }

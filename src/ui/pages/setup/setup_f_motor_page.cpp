@@ -44,54 +44,72 @@ SetupFMotorPage::SetupFMotorPage(QvDevice *device, QWidget *parent)
     column()->addWidget(intro);
     m_check = addRudderCheck();
 
-    SliderOptions stop;
-    stop.format = microseconds(kStopBaseUs);
-    m_stop = parameterSlider(m_stopParameter, [](const AppLocalizations &t) { return t.motorStop(); }, stop);
-    addBox()->addWidget(m_stop);
+    // Each part is made in the box it goes into (see PartsIn).
+    QVContainer *stopBox = addBox();
+    {
+        const PartsIn inBox(this, stopBox);
+        SliderOptions stop;
+        stop.format = microseconds(kStopBaseUs);
+        m_stop = parameterSlider(m_stopParameter, [](const AppLocalizations &t) { return t.motorStop(); }, stop);
+        stopBox->addWidget(m_stop);
+    }
 
-    // The idle is stored negated: the slider shows and edits its negation.
-    SliderOptions idle;
-    idle.format = microseconds(kIdleBaseUs, true);
-    idle.resetButton = false;
-    idle.negated = true;
-    idle.limit = [this](int idleParameter) {
-        return -boundTailMotorEdit(TailMotorPosition::idle, -idleParameter, positions());
-    };
-    m_idle = parameterSlider(m_idleParameter, [](const AppLocalizations &t) { return t.motorIdle(); }, idle);
-    SliderOptions full;
-    full.format = microseconds(kFullThrottleBaseUs);
-    full.resetButton = false;
-    full.limit = [this](int value) { return boundTailMotorEdit(TailMotorPosition::fullThrottle, value, positions()); };
-    m_full = parameterSlider(m_fullParameter, [](const AppLocalizations &t) { return t.motorFullThrottle(); }, full);
-    m_travelReset = addTravelBox(m_idle, m_idleParameter, m_full, m_fullParameter);
+    QVContainer *travel = addBox();
+    {
+        const PartsIn inBox(this, travel);
+        // The idle is stored negated: the slider shows and edits its negation.
+        SliderOptions idle;
+        idle.format = microseconds(kIdleBaseUs, true);
+        idle.resetButton = false;
+        idle.negated = true;
+        idle.limit = [this](int idleParameter) {
+            return -boundTailMotorEdit(TailMotorPosition::idle, -idleParameter, positions());
+        };
+        m_idle = parameterSlider(m_idleParameter, [](const AppLocalizations &t) { return t.motorIdle(); }, idle);
+        SliderOptions full;
+        full.format = microseconds(kFullThrottleBaseUs);
+        full.resetButton = false;
+        full.limit = [this](int value) { return boundTailMotorEdit(TailMotorPosition::fullThrottle, value, positions()); };
+        m_full = parameterSlider(m_fullParameter, [](const AppLocalizations &t) { return t.motorFullThrottle(); }, full);
+    }
+    m_travelReset = addTravelBox(travel, m_idle, m_idleParameter, m_full, m_fullParameter);
 
-    SliderOptions hover;
-    hover.format = microseconds(kHoverBaseUs);
-    hover.limit = [this](int value) { return boundTailMotorEdit(TailMotorPosition::hover, value, positions()); };
-    m_hover = parameterSlider(m_hoverParameter, [](const AppLocalizations &t) { return t.hoverThrottle(); }, hover);
-    addBox()->addWidget(m_hover);
+    QVContainer *hoverBox = addBox();
+    {
+        const PartsIn inBox(this, hoverBox);
+        SliderOptions hover;
+        hover.format = microseconds(kHoverBaseUs);
+        hover.limit = [this](int value) { return boundTailMotorEdit(TailMotorPosition::hover, value, positions()); };
+        m_hover = parameterSlider(m_hoverParameter, [](const AppLocalizations &t) { return t.hoverThrottle(); }, hover);
+        hoverBox->addWidget(m_hover);
+    }
 
     // Rotor direction: the toggle and its picture side by side, scrolling sideways when narrow.
     QVContainer *rotorBox = addBox();
+    const PartsIn inRotorBox(this, rotorBox);
     QLabel *rotorCaption = textLabel([](const AppLocalizations &t) { return t.rotorDirection(); });
     QFont bold = rotorCaption->font();
     bold.setBold(true);
     rotorCaption->setFont(bold);
     rotorBox->addWidget(rotorCaption);
+    auto *sideways = new QScrollArea(rotorBox);
+    sideways->setFrameShape(QFrame::NoFrame);
+    // Made in the viewport, where the scroll area puts it.
+    auto *rotorRow = new QWidget(sideways->viewport());
     PageParameter *rotor = bind(Param::rotorDirection);
-    m_rotor = parameterToggle(rotor, [](const AppLocalizations &t) { return t.rotorCounterClockwise(); },
-                              [](const AppLocalizations &t) { return t.rotorClockwise(); });
+    {
+        const PartsIn inRow(this, rotorRow);
+        m_rotor = parameterToggle(rotor, [](const AppLocalizations &t) { return t.rotorCounterClockwise(); },
+                                  [](const AppLocalizations &t) { return t.rotorClockwise(); });
+    }
     m_rotorPicture = new FramedPicture(rotorAsset(rotor->shown()), QSize(100, 0),
-                                       {ThemeColors::grey, 1.5, 12, {}, std::nullopt});
-    auto *rotorRow = new QWidget;
+                                       {ThemeColors::grey, 1.5, 12, {}, std::nullopt}, rotorRow);
     auto *rotorLayout = new QHBoxLayout(rotorRow);
     rotorLayout->setContentsMargins(0, 0, 0, 0);
     rotorLayout->setSpacing(16);
     rotorLayout->addWidget(m_rotor);
     rotorLayout->addWidget(m_rotorPicture);
     rotorLayout->addStretch();
-    auto *sideways = new QScrollArea;
-    sideways->setFrameShape(QFrame::NoFrame);
     sideways->setWidget(rotorRow);
     sideways->setWidgetResizable(true);
     sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -42,9 +42,13 @@ SetupLPitchThrowPage::SetupLPitchThrowPage(QvDevice *device, QWidget *parent)
         p->setResetShownOnSave(true);
     SliderOptions noReset;
     noReset.resetButton = false;
-    m_minimum = parameterSlider(minimum, [](const AppLocalizations &t) { return t.minimumPitch(); }, noReset);
-    m_maximum = parameterSlider(maximum, [](const AppLocalizations &t) { return t.maximumPitch(); }, noReset);
-    m_reset = addTravelBox(m_minimum, minimum, m_maximum, maximum, [](const AppLocalizations &) { return QString(); });
+    QVContainer *travel = addBox();
+    {
+        const PartsIn inBox(this, travel);
+        m_minimum = parameterSlider(minimum, [](const AppLocalizations &t) { return t.minimumPitch(); }, noReset);
+        m_maximum = parameterSlider(maximum, [](const AppLocalizations &t) { return t.maximumPitch(); }, noReset);
+    }
+    m_reset = addTravelBox(travel, m_minimum, minimum, m_maximum, maximum, [](const AppLocalizations &) { return QString(); });
     onPaletteChanged([this] { m_blade->setDark(onDarkBackground()); });
     setHelp([](const AppLocalizations &t) { return t.pitchThrowHelp(); }, QStringLiteral("Setupmenu_G"));
 }

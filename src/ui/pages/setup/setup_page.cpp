@@ -60,6 +60,7 @@ LiveViewBox *SetupPage::addLiveBox(QWidget *view, int minLength)
 LiveViewBox *SetupPage::addCheckBox(QWidget *view, int minLength, bool white)
 {
     LiveViewBox *box = addLiveBox(view, minLength);
+    const PartsIn inBox(this, box);
     QLabel *caption = textLabel([](const AppLocalizations &t) { return t.checkControl(); });
     QFont bold = caption->font();
     bold.setBold(true);
@@ -82,7 +83,7 @@ RudderCheck *SetupPage::addRudderCheck()
     auto *view = new QVHeliView(scheduler());
     view->setFixedSize(QVHeliView::kSize, QVHeliView::kSize);
     LiveViewBox *box = addCheckBox(view, 6);
-    auto *readout = new StickReadoutRow;
+    auto *readout = new StickReadoutRow(StickReadoutRow::Axis::horizontal, box);
     box->addWidget(readout);
     return new RudderCheck(box, view, readout, this);
 }
@@ -90,6 +91,7 @@ RudderCheck *SetupPage::addRudderCheck()
 QVContainer *SetupPage::addHeadedBox(PageText heading)
 {
     QVContainer *box = addBox();
+    const PartsIn inBox(this, box);
     QLabel *caption = textLabel(std::move(heading));
     QFont bold = caption->font();
     bold.setBold(true);
@@ -101,6 +103,7 @@ QVContainer *SetupPage::addHeadedBox(PageText heading)
 RadioButtonBox *SetupPage::addDirectionBox(Param name, PageText heading)
 {
     QVContainer *box = addHeadedBox(heading);
+    const PartsIn inBox(this, box);
     RadioButtonBox *toggle = parameterToggle(bind(name), [](const AppLocalizations &t) { return t.directionInverted(); },
                                              [](const AppLocalizations &t) { return t.directionNormal(); });
     box->addWidget(toggle);
@@ -109,10 +112,10 @@ RadioButtonBox *SetupPage::addDirectionBox(Param name, PageText heading)
     return toggle;
 }
 
-QToolButton *SetupPage::addTravelBox(QVSlider *left, PageParameter *leftParameter, QVSlider *right,
+QToolButton *SetupPage::addTravelBox(QVContainer *box, QVSlider *left, PageParameter *leftParameter, QVSlider *right,
                                      PageParameter *rightParameter, PageText heading)
 {
-    QVContainer *box = addBox();
+    const PartsIn inBox(this, box);
     auto *header = new QHBoxLayout;
     if (!heading)
         heading = [](const AppLocalizations &t) { return t.servoTravel(); };
@@ -120,7 +123,7 @@ QToolButton *SetupPage::addTravelBox(QVSlider *left, PageParameter *leftParamete
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
-    auto *reset = new QToolButton;
+    auto *reset = new QToolButton(box);
     reset->setFixedSize(36, 36);
     reset->setIconSize(QSize(22, 22));
     reset->setAutoRaise(true);

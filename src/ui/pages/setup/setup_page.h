@@ -39,10 +39,11 @@ protected:
     // A status of this page's own step, long enough for its values.
     virtual void onLiveData(const MenuStatus &) {}
 
-    // The "Servo travel" box (or one of another caption): its caption with a
+    // Fills box (from addBox(), the sliders made in it under PartsIn) as the
+    // "Servo travel" box (or one of another caption): its caption with a
     // reset button, over the two throw sliders (each 300 wide). The reset writes both defaults, left
     // first, each whatever became of the other.
-    QToolButton *addTravelBox(QVSlider *left, PageParameter *leftParameter, QVSlider *right,
+    QToolButton *addTravelBox(QVContainer *box, QVSlider *left, PageParameter *leftParameter, QVSlider *right,
                               PageParameter *rightParameter, PageText caption = {});
 
     // The "Check control" box around a live view (grey under the warning

@@ -1,3 +1,4 @@
+#include "page_gallery.h"
 #include "device/qvdevice_manager.h"
 #include "portal/auth_service.h"
 #include "ui/kit/prompt_dialog.h"
@@ -110,6 +111,45 @@ private slots:
             QCOMPARE(attempts.first().command.value("password").toString(), password);
         }
         QCOMPARE(m_successes, message.isEmpty() ? 1 : 0);
+    }
+
+    // In the application's theme (padded buttons and fields) and at any
+    // width, every field and button gets the height it asks for: a squeezed
+    // one cuts its text.
+    void loginFormIsNeverSqueezed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        for (const char *language : {"en", "de"}) {
+            for (int width : {700, 420})
+                QTest::addRow("%s, %d wide", language, width) << QString::fromLatin1(language) << width;
+        }
+    }
+    void loginFormIsNeverSqueezed()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        applyGalleryTheme(false);
+        m_host->localization.setLanguageCode(language);
+        LoginScreen *screen = makeLogin();
+        screen->resize(width, 600);
+        QCoreApplication::processEvents();
+        QList<QWidget *> controls;
+        for (auto *field : screen->findChildren<QLineEdit *>())
+            controls << field;
+        for (auto *button : screen->findChildren<QPushButton *>())
+            controls << button;
+        for (QWidget *control : controls) {
+            // A focused field's thicker outline asks for more than it is laid out with.
+            if (control->isVisibleTo(screen) && !control->hasFocus()) {
+                QVERIFY2(control->height() >= control->sizeHint().height(),
+                         qPrintable(QStringLiteral("%1: %2 < %3")
+                                        .arg(control->accessibleName())
+                                        .arg(control->height())
+                                        .arg(control->sizeHint().height())));
+            }
+        }
+        qApp->setStyleSheet({});
     }
 
     void demoModeShowsTheDemoAccount()
