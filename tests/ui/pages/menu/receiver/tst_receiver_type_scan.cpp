@@ -33,6 +33,8 @@ QByteArray typeReport(int raw, int flag = -1)
 
 } // namespace
 
+Q_DECLARE_METATYPE(RxTypePage::ScanState)
+
 class TstReceiverTypeScan : public QObject
 {
     Q_OBJECT
@@ -337,8 +339,6 @@ private slots:
         QVERIFY(!page->panelShown());
     }
 };
-
-Q_DECLARE_METATYPE(RxTypePage::ScanState)
 
 QTEST_MAIN(TstReceiverTypeScan)
 #include "tst_receiver_type_scan.moc"
