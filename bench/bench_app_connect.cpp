@@ -61,17 +61,6 @@ constexpr double kIdleCpuTargetPercentBridge = 1.0;
 constexpr int kIdleSeconds = 10;
 constexpr double kMemoryTargetMb = 60;
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "bench_app_connect";
-    static char *argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Which platform and whether a screen reader's bridge listens, and whether
 // figure met its target, for the labels.
 std::string verdict(const char *what, double figure, double target, double targetBridge, const char *unit)
@@ -112,7 +101,6 @@ class AppRig
 public:
     AppRig()
     {
-        application();
         serial = createSerialImpl(scheduler);
         services.scheduler = &scheduler;
         services.preferences = &preferences;
@@ -373,3 +361,16 @@ void BM_AppEveryPageVisited(benchmark::State &state)
 BENCHMARK(BM_AppConnectToReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_AppIdleConnected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AppEveryPageVisited)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Ended here, before the program's exit: as a static it outlived the
+    // platform's own globals and crashed on the way out.
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
