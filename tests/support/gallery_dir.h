@@ -13,3 +13,13 @@ inline QString galleryDir(const QString &name)
         return {};
     return dir.path();
 }
+
+// The pages' gallery folder into *dir; false when it could not be made.
+inline bool openPagesGallery(QDir *dir)
+{
+    const QString path = galleryDir(QStringLiteral("pages"));
+    if (path.isEmpty())
+        return false;
+    *dir = QDir(path);
+    return true;
+}

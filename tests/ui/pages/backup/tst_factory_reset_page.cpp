@@ -247,9 +247,8 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(QString, language);
         applyGalleryTheme(dark);
-        const QString path = galleryDir(QStringLiteral("pages"));
-        QVERIFY(!path.isEmpty());
-        const QDir dir(path);
+        QDir dir;
+        QVERIFY(openPagesGallery(&dir));
         const QString prefix = QStringLiteral("backup_%1_%2_").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), language);
 
         m_host->localization.setLanguageCode(language);

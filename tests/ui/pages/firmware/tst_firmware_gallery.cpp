@@ -23,9 +23,7 @@ class TstFirmwareGallery : public QObject
 private slots:
     void initTestCase()
     {
-        const QString path = galleryDir(QStringLiteral("pages"));
-        QVERIFY(!path.isEmpty());
-        m_dir = QDir(path);
+        QVERIFY(openPagesGallery(&m_dir));
         QVERIFY(m_portal.setUp());
     }
 

@@ -59,12 +59,7 @@ class TstSetupGallery : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        const QString path = galleryDir(QStringLiteral("pages"));
-        QVERIFY(!path.isEmpty());
-        m_dir = QDir(path);
-    }
+    void initTestCase() { QVERIFY(openPagesGallery(&m_dir)); }
 
     void gallery_data() { addGalleryRows(); }
 

@@ -37,12 +37,7 @@ class TstReceiverGallery : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        const QString path = galleryDir(QStringLiteral("pages"));
-        QVERIFY(!path.isEmpty());
-        m_dir = QDir(path);
-    }
+    void initTestCase() { QVERIFY(openPagesGallery(&m_dir)); }
 
     void gallery_data() { addGalleryRows(); }
 
