@@ -142,10 +142,10 @@ bool WindowFileDrops::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-// The clock first, which the serial and BLE services run on; then the
-// services in the order the host registers them at start-up: file drops,
-// file picker, serial, the application's version, preferences (with the
-// keyring beside them), BLE, URL opening. Members are made in this order.
+// Every platform service of the desktop build, made here as members: the
+// host program registers nothing, it only loads the library. The clock comes
+// first because the serial and BLE services run on it; members are made in
+// the order they are declared.
 struct DesktopPlatform::Parts {
     Parts(QWidget *window, const QString &appVersion)
         : fileDrops(window)
