@@ -69,6 +69,26 @@ QtScheduler::~QtScheduler()
     delete d;
 }
 
+void QtScheduler::runOut()
+{
+    for (int left = kRunOutBound; left > 0; --left) {
+        TimerId first = 0;
+        for (auto it = d->immediate.cbegin(); it != d->immediate.cend(); ++it)
+            first = first == 0 ? it.key() : qMin(first, it.key());
+        for (auto it = d->qtTimers.cbegin(); it != d->qtTimers.cend(); ++it)
+            first = first == 0 ? it.key() : qMin(first, it.key());
+        if (first == 0)
+            return;
+        GuardedCall call = d->immediate.take(first);
+        if (const int qtTimer = d->qtTimers.take(first)) {
+            d->host.killTimer(qtTimer);
+            call = d->delayed.take(qtTimer).call;
+        }
+        if (call.fn)
+            call();
+    }
+}
+
 qint64 QtScheduler::nowMs() const
 {
     return d->clock.elapsed();

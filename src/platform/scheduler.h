@@ -15,6 +15,10 @@ class Scheduler
 public:
     using TimerId = quint64;
 
+    // How many calls running out a scheduler makes at most (see
+    // QtScheduler::runOut): only a timer that re-arms itself for ever needs more.
+    static constexpr int kRunOutBound = 10000;
+
     virtual ~Scheduler() = default;
 
     // Monotonic milliseconds; only differences are meaningful.
@@ -53,6 +57,13 @@ public:
     qint64 nowMs() const override;
     TimerId callLater(int delayMs, const QObject *context, std::function<void()> fn) override;
     void cancel(TimerId id) override;
+
+    // Runs every call still due at once, in the order they were asked for,
+    // including calls they ask for. For the end of the run, once the
+    // application's objects are gone: a coroutine still waiting here would
+    // otherwise never resume, and its frame, with all it holds, would be lost.
+    // Each finds its owner gone, as its guards check, and returns.
+    void runOut();
 
 private:
     struct Impl;

@@ -181,4 +181,8 @@ DesktopPlatform::DesktopPlatform(QWidget *window, const QString &appVersion)
     m_services.urlOpener = &m_parts->urlOpener;
 }
 
-DesktopPlatform::~DesktopPlatform() = default;
+DesktopPlatform::~DesktopPlatform()
+{
+    // The application's objects are gone: what still waits on the clock ends now.
+    m_parts->scheduler.runOut();
+}

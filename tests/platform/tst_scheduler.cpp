@@ -1,5 +1,7 @@
 #include "manual_scheduler.h"
 
+#include "platform/one_shot.h"
+
 #include <QTest>
 
 #include <memory>
@@ -10,6 +12,13 @@ static QCoro::Task<> sleepThenSet(Scheduler &s, int ms, bool *flag)
 {
     co_await s.sleep(ms);
     *flag = true;
+}
+
+// Waits for a value that never comes and for a time that never passes on its own.
+static QCoro::Task<> waitForAnswer(OneShot<int> answer, QStringList *ended)
+{
+    const std::optional<int> value = co_await answer.wait(60'000);
+    *ended << (value ? QStringLiteral("answered") : QStringLiteral("timed out"));
 }
 
 class TestScheduler : public QObject
@@ -153,6 +162,42 @@ private Q_SLOTS:
         scheduler.reset();
         QTest::qWait(20);
         QCOMPARE(ran.size(), 3);
+    }
+
+    // At the end of the run, waiting coroutines end (their frames are freed,
+    // which the leak check sees), guards still hold, and calls asked for while
+    // running out run too.
+    void runOutEndsWhatStillWaits()
+    {
+        QStringList ran;
+        auto scheduler = std::make_unique<QtScheduler>();
+        auto context = std::make_unique<QObject>();
+        bool slept = false;
+        sleepThenSet(*scheduler, 60'000, &slept);
+        waitForAnswer(OneShot<int>(*scheduler), &ran);
+        scheduler->callLater(0, nullptr, [&] {
+            ran << "due now";
+            scheduler->callLater(30'000, nullptr, [&] { ran << "asked for while running out"; });
+        });
+        const auto cancelled = scheduler->callLater(10, nullptr, [&] { ran << "cancelled"; });
+        scheduler->callLater(10, context.get(), [&] { ran << "context gone"; });
+        scheduler->cancel(cancelled);
+        context.reset();
+
+        scheduler->runOut();
+        QVERIFY(slept);
+        QCOMPARE(ran, (QStringList{"timed out", "due now", "asked for while running out"}));
+        scheduler.reset();
+    }
+
+    void manualSchedulerRunsOutWhenItEnds()
+    {
+        bool slept = false;
+        {
+            ManualScheduler s;
+            sleepThenSet(s, 60'000, &slept);
+        }
+        QVERIFY(slept);
     }
 };
 

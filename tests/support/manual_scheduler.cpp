@@ -19,16 +19,27 @@ void ManualScheduler::cancel(TimerId id)
     }
 }
 
+ManualScheduler::~ManualScheduler()
+{
+    for (int left = kRunOutBound; left > 0 && !m_queue.empty(); --left)
+        runFirst();
+}
+
+void ManualScheduler::runFirst()
+{
+    auto node = m_queue.extract(m_queue.begin());
+    m_now = node.key().first;
+    Entry &e = node.mapped();
+    if (!e.guarded || e.context)
+        e.fn();
+}
+
 void ManualScheduler::advance(qint64 ms)
 {
     const qint64 target = m_now + ms;
     QCoreApplication::processEvents();
     while (!m_queue.empty() && m_queue.begin()->first.first <= target) {
-        auto node = m_queue.extract(m_queue.begin());
-        m_now = node.key().first;
-        Entry &e = node.mapped();
-        if (!e.guarded || e.context)
-            e.fn();
+        runFirst();
         QCoreApplication::processEvents();
     }
     m_now = target;

@@ -10,6 +10,11 @@
 class ManualScheduler final : public Scheduler
 {
 public:
+    ManualScheduler() = default;
+    // Runs out what is still due, as the application's scheduler does at the
+    // end of the run (QtScheduler::runOut).
+    ~ManualScheduler() override;
+
     qint64 nowMs() const override { return m_now; }
     TimerId callLater(int delayMs, const QObject *context, std::function<void()> fn) override;
     void cancel(TimerId id) override;
@@ -21,6 +26,8 @@ public:
     int pendingCount() const { return int(m_queue.size()); }
 
 private:
+    void runFirst();
+
     struct Entry {
         TimerId id;
         QPointer<const QObject> context;

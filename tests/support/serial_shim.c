@@ -92,3 +92,11 @@ int __open64_2(const char *path, int flags)
 {
     return open64(path, flags);
 }
+
+/* The preload (AddressSanitizer's runtime and this shim) is for the test
+ * process alone: a shell or tool the test starts must run as it is, not
+ * under a sanitizer that reports its leaks as the test's failure. */
+__attribute__((constructor)) static void keep_the_preload_to_this_process(void)
+{
+    unsetenv("LD_PRELOAD");
+}
