@@ -170,7 +170,9 @@ void ScanActiveRow::setRow(ScanIndicator indicator, const QString &text)
     row->setGraphicsEffect(fade);
     m_slot->addWidget(row);
     m_row = row;
-    comeIn(row, [this, row, fade](double progress) {
+    comeIn(row, [this, row, fade = QPointer(fade)](double progress) {
+        if (!fade)
+            return;
         fade->setOpacity(progress);
         m_slot->setContentsMargins(int(kSlideFrom * (1.0 - progress)), 0, 0, 0);
         // Done: the row is drawn as any other.

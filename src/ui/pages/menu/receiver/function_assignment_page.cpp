@@ -18,7 +18,7 @@ namespace {
 constexpr int kWaiting = 255;     // no channel detected yet
 constexpr int kCloseAfterMs = 4000;
 
-// A scan given up with its page: the device leaves the scan's point, and its
+// Every way back from a scan: the device leaves the scan's point, and its
 // map, which may hold channels the scan detected, is read again.
 QCoro::Task<> returnToRestingPoint(QPointer<QvDevice> device)
 {

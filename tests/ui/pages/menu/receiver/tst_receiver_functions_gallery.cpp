@@ -95,7 +95,7 @@ private slots:
             save(host, page);
             drive(page);
             // The rows that came in last have finished coming in.
-            QTest::qWait(kScanRowInMs + 50);
+            QTest::qWait(2 * kScanRowInMs);
             save(host, page, QString::fromLatin1(name) + suffix);
             checkAccessibleNames(page);
             delete page;

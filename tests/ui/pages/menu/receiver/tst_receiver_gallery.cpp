@@ -99,7 +99,7 @@ private slots:
             rig.scheduler.advance(30);
             act(page);
             // The rows that came in last have finished coming in.
-            QTest::qWait(kScanRowInMs + 50);
+            QTest::qWait(2 * kScanRowInMs);
             QVERIFY(page->panelShown());
             checkAccessibleNames(page->panel());
             save(host, page, QStringLiteral("rx_type_scan_%1_").arg(QLatin1String(name)) + suffix);
