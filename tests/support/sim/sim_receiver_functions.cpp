@@ -37,4 +37,12 @@ std::optional<QByteArray> ReceiverFunctions::status(int type, int point, int ent
     return s;
 }
 
+bool ReceiverFunctions::refusesToLeave(int type, int point, int toType, int toPoint)
+{
+    if (refusedLeaves == 0 || !throttleLive(type, point) || throttleLive(toType, toPoint))
+        return false;
+    --refusedLeaves;
+    return true;
+}
+
 } // namespace sim

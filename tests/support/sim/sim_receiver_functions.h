@@ -34,12 +34,18 @@ public:
     int pollsBeforeMove = 2;
     // The throttle stick, signed.
     int throttle = 0;
+    // How many commands to leave the failsafe capture the device refuses,
+    // staying in it with the throttle output live.
+    int refusedLeaves = 0;
 
     // The status of the open menu point, when it is one of these; entries
     // counts the points entered so far (a new entry starts the point afresh).
     std::optional<QByteArray> status(int type, int point, int entries, QMap<int, Param> &params);
     // Whether the throttle output follows the stick (the capture's point is open).
     static bool throttleLive(int type, int point) { return type == receiver::kMenu && point == receiver::kFailsafePoint; }
+    // Whether the device refuses to go from the open point to another;
+    // counts the refusal.
+    bool refusesToLeave(int type, int point, int toType, int toPoint);
 
 private:
     int m_entries = -1;

@@ -251,6 +251,8 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
     case 0: // enter a menu point
         if (payload.size() < 3)
             return QByteArray(1, char(1));
+        if (m_receiverFunctions.refusesToLeave(m_menuType, m_menuPoint, uint8_t(payload.at(1)), uint8_t(payload.at(2))))
+            return QByteArray(1, char(1));
         m_menuType = uint8_t(payload.at(1));
         m_menuPoint = uint8_t(payload.at(2));
         m_receiverScan = false;

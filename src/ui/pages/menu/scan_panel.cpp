@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +14,25 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+
+namespace {
+
+// Runs fn(progress) from 0 to 1 over the time a row takes to come in; the
+// animation belongs to target and goes with it.
+void comeIn(QWidget *target, std::function<void(double)> fn)
+{
+    auto *in = new QVariantAnimation(target);
+    in->setStartValue(0.0);
+    in->setEndValue(1.0);
+    in->setDuration(kScanRowInMs);
+    in->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(in, &QVariantAnimation::valueChanged, target, [fn](const QVariant &v) { fn(v.toDouble()); });
+    fn(0.0);
+    in->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
 
 // --- ScanPanel -------------------------------------------------------------------------------------
 
@@ -130,6 +150,85 @@ QString ScanRow::text() const
     return m_text->text();
 }
 
+// --- ScanActiveRow -----------------------------------------------------------------------------------
+
+ScanActiveRow::ScanActiveRow(QWidget *parent)
+    : QWidget(parent)
+    , m_slot(new QVBoxLayout(this))
+{
+    m_slot->setContentsMargins(0, 0, 0, 0);
+    setMinimumHeight(28);
+}
+
+void ScanActiveRow::setRow(ScanIndicator indicator, const QString &text)
+{
+    if (m_row && m_row->indicator() == indicator && m_row->text() == text)
+        return;
+    clear();
+    auto *row = new ScanRow(indicator, text);
+    auto *fade = new QGraphicsOpacityEffect(row);
+    row->setGraphicsEffect(fade);
+    m_slot->addWidget(row);
+    m_row = row;
+    comeIn(row, [this, row, fade = QPointer(fade)](double progress) {
+        if (!fade)
+            return;
+        fade->setOpacity(progress);
+        m_slot->setContentsMargins(int(kSlideFrom * (1.0 - progress)), 0, 0, 0);
+        // Done: the row is drawn as any other.
+        if (progress >= 1.0)
+            row->setGraphicsEffect(nullptr);
+    });
+}
+
+void ScanActiveRow::clear()
+{
+    delete m_row;
+    m_slot->setContentsMargins(0, 0, 0, 0);
+}
+
+QString ScanActiveRow::text() const
+{
+    return m_row ? m_row->text() : QString();
+}
+
+// --- ScanStatusLine ----------------------------------------------------------------------------------
+
+ScanStatusLine::ScanStatusLine(QWidget *parent)
+    : QLabel(parent)
+{
+    setWordWrap(true);
+    paintTone();
+}
+
+void ScanStatusLine::setStatus(const QString &text, ScanTone tone)
+{
+    setText(text);
+    setAccessibleName(text);
+    m_tone = tone;
+    paintTone();
+}
+
+void ScanStatusLine::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintTone();
+}
+
+void ScanStatusLine::paintTone()
+{
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    QColor colour = dark ? ThemeColors::darkSecondary : ThemeColors::lightSecondary;
+    if (m_tone == ScanTone::success)
+        colour = dark ? ThemeColors::green : ThemeColors::lightSuccess;
+    else if (m_tone == ScanTone::failure)
+        colour = dark ? ThemeColors::darkError : ThemeColors::lightError;
+    const QString sheet = QStringLiteral("color: %1;").arg(colour.name());
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
+}
+
 // --- ScanHistory -------------------------------------------------------------------------------------
 
 ScanHistory::ScanHistory(QWidget *parent)
@@ -146,10 +245,34 @@ ScanHistory::ScanHistory(QWidget *parent)
     setWidget(list);
 }
 
-void ScanHistory::prepend(ScanIndicator indicator, const QString &text)
+void ScanHistory::prepend(ScanIndicator indicator, const QString &text, Entry entry)
 {
-    m_rows->insertWidget(0, new ScanRow(indicator, text));
+    auto *row = new ScanRow(indicator, text);
+    m_rows->insertWidget(0, row);
     verticalScrollBar()->setValue(0);
+    if (entry == Entry::still)
+        return;
+    // Opens its place from nothing, pushing the older rows down.
+    const int height = row->sizeHint().height();
+    comeIn(row, [row, height](double progress) {
+        row->setMaximumHeight(progress >= 1.0 ? QWIDGETSIZE_MAX : int(height * progress));
+    });
+}
+
+void ScanHistory::showRows(ScanIndicator indicator, const QStringList &texts)
+{
+    const QStringList shown = this->texts();
+    if (shown == texts)
+        return;
+    const qsizetype added = texts.size() - shown.size();
+    if (added > 0 && texts.mid(added) == shown) {
+        for (qsizetype i = added - 1; i >= 0; --i)
+            prepend(indicator, texts.at(i));
+        return;
+    }
+    clear();
+    for (auto it = texts.crbegin(); it != texts.crend(); ++it)
+        prepend(indicator, *it, Entry::still);
 }
 
 void ScanHistory::clear()

@@ -156,7 +156,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("electrical divider") << Page::rpmSignal << "Electrical divider" << 3001 << false << 1 << 12 << 4 << "4";
         QTest::newRow("gear ratio 9.50") << Page::rpmSignal << "Main gear ratio" << 3002 << false << 100 << 1495 << 950 << "9.50 : 1";
-        QTest::newRow("gear ratio 14.95") << Page::rpmSignal << "Main gear ratio" << 3002 << false << 100 << 1495 << 1494 << "14.94 : 1";
+        QTest::newRow("gear ratio 14.94, one below the highest") << Page::rpmSignal << "Main gear ratio" << 3002 << false << 100 << 1495 << 1494 << "14.94 : 1";
         QTest::newRow("gear ratio 10.00") << Page::rpmSignal << "Main gear ratio" << 3002 << false << 100 << 1495 << 1000 << "10.00 : 1";
         QTest::newRow("gear ratio 1.00") << Page::rpmSignal << "Main gear ratio" << 3002 << false << 100 << 1495 << 100 << "1.00 : 1";
         QTest::newRow("governor response") << Page::gain << "Governor Response" << 3051 << false << 0 << 5 << 2 << "2";

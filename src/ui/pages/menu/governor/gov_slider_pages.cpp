@@ -4,12 +4,8 @@
 
 #include <QLabel>
 
-QString GovSettingsPage::title(const AppLocalizations &texts)
-{
-    return texts.govSettingsTitle();
-}
-
-GovSettingsPage::GovSettingsPage(QvDevice *device, QWidget *parent)
+template<>
+GovSettingsPage::ContentPage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &GovSettingsPage::title, parent)
 {
     addIntro(&AppLocalizations::govSettingsIntro)->setAlignment(Qt::AlignJustify);
@@ -17,12 +13,8 @@ GovSettingsPage::GovSettingsPage(QvDevice *device, QWidget *parent)
     setHelp(&AppLocalizations::govSettingsHelp, QStringLiteral("Governormenu_E"));
 }
 
-QString GovGainPage::title(const AppLocalizations &texts)
-{
-    return texts.govGainTitle();
-}
-
-GovGainPage::GovGainPage(QvDevice *device, QWidget *parent)
+template<>
+GovGainPage::ContentPage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &GovGainPage::title, parent)
 {
     addIntro(&AppLocalizations::govGainIntro)->setAlignment(Qt::AlignJustify);
@@ -30,12 +22,8 @@ GovGainPage::GovGainPage(QvDevice *device, QWidget *parent)
     setHelp(&AppLocalizations::govGainHelp, QStringLiteral("Parametermenu"));
 }
 
-QString GovBanksPage::title(const AppLocalizations &texts)
-{
-    return texts.govBanksTitle();
-}
-
-GovBanksPage::GovBanksPage(QvDevice *device, QWidget *parent)
+template<>
+GovBanksPage::ContentPage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &GovBanksPage::title, parent)
 {
     addIntro(&AppLocalizations::govBanksIntro)->setAlignment(Qt::AlignJustify);

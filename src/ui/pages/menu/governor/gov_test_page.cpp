@@ -121,6 +121,7 @@ MenuPoint GovTestPage::pointOf(Activity activity)
 
 GovTestPage::GovTestPage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &GovTestPage::title, parent)
+    , m_session(*device->scheduler, [this](bool on) { on ? listenToMenuStatus() : stopListening(); })
 {
     // Read once: a type changed on the governor type page counts when this
     // page is built again.
@@ -191,17 +192,17 @@ QCoro::Task<> GovTestPage::start(Activity activity)
     if (m_activity)
         co_return;
     m_activity = activity;
-    const quint64 generation = ++m_generation;
+    const quint64 generation = m_session.start();
     m_value = 0;
     refresh();
     const QPointer<GovTestPage> self(this);
     const QPointer<QvDevice> device(this->device());
     const bool entered = device && co_await device->sysEnterMenu(MenuType::SETUP_MENU, pointOf(activity));
     // Ended meanwhile (closed, left, removed): that end has done the rest.
-    if (!self || generation != m_generation)
+    if (!self || !m_session.holds(generation))
         co_return;
     if (entered)
-        listenToMenuStatus();
+        m_session.listen();
     else
         end(End::failedStart);
 }
@@ -228,12 +229,11 @@ void GovTestPage::end(End how)
         return;
     const Activity activity = *m_activity;
     m_activity.reset();
-    ++m_generation;
+    m_session.end();
     if (how == End::saved && activity == Activity::gasMinRead)
         m_gasMin = m_value;
     if (how == End::saved && activity == Activity::gasMaxRead)
         m_gasMax = m_value;
-    stopListening();
     // The buttons leave the device where the controller expects it after each
     // activity; then, as after every other end, out of the menus altogether.
     if (how == End::closed || how == End::saved) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/pages/menu/menu_page.h"
+#include "ui/pages/menu/scan_session.h"
 
 #include <array>
 #include <optional>
@@ -67,9 +68,8 @@ private:
     void refresh();
 
     std::optional<Activity> m_activity;
-    // Counts starts and ends, so that a start whose command returns after its
-    // activity ended does nothing.
-    quint64 m_generation = 0;
+    // A start whose command returns after its activity ended finds it over.
+    ScanSession m_session;
     int m_value = 0;
     int m_gasMin = 0;
     int m_gasMax = 0;

@@ -74,12 +74,14 @@ QString RXFailsafePage::title(const AppLocalizations &texts)
 
 RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &RXFailsafePage::title, parent)
+    , m_session(*device->scheduler, [this](bool on) { on ? listenToMenuStatus() : stopListening(); })
     , m_failsafe(bind(Param::throttleFailsafe))
     , m_failsafeValue(new QLabel)
     , m_start(new QPushButton)
     , m_panel(new ScanPanel(this))
     , m_valueLine(boldLabel(16))
     , m_stick(new ThrottleStickView)
+    , m_warning(new ScanStatusLine)
     , m_close(new QPushButton)
     , m_save(new QPushButton)
 {
@@ -114,6 +116,8 @@ RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
     for (QLabel *label : {panelTitle, prompt, m_valueLine})
         card->addWidget(label, 0, Qt::AlignHCenter);
     card->insertWidget(2, m_stick, 0, Qt::AlignHCenter);
+    m_warning->setAlignment(Qt::AlignCenter);
+    card->addWidget(m_warning);
     m_close->setObjectName(QStringLiteral("closeCapture"));
     m_close->setFlat(true);
     m_save->setObjectName(QStringLiteral("saveCapture"));
@@ -137,17 +141,24 @@ RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
         m_save->setText(t.save());
         m_save->setAccessibleName(t.save());
         m_stick->setAccessibleName(t.rxFailsafeThrottle());
-        m_failsafeValue->setAccessibleName(t.rxFailsafeThrottle());
+        showFailsafe();
         showValue(m_value);
+        showCapture();
     });
-    if (device)
-        connect(device, &QObject::destroyed, this, &RXFailsafePage::abandon);
+    if (device) {
+        connect(device, &QObject::destroyed, this, [this] {
+            m_session.end();
+            m_capture = Capture::idle;
+            showCapture();
+        });
+    }
     setHelp(&AppLocalizations::rxFailsafeHelp, QStringLiteral("Receiver_N"));
 }
 
 RXFailsafePage::~RXFailsafePage()
 {
-    // Removed mid-capture: the throttle must not stay live.
+    // Removed mid-capture: the throttle must not stay live. Nobody is left
+    // to tell of a refusal.
     if (m_capture != Capture::idle && device())
         (void)device()->sysEnterMenu(MenuType::NO_MENU, MenuPoint::POINT_A);
 }
@@ -155,7 +166,7 @@ RXFailsafePage::~RXFailsafePage()
 void RXFailsafePage::onPageExit()
 {
     if (m_capture != Capture::idle)
-        endCapture(MenuType::NO_MENU, MenuPoint::POINT_A);
+        (void)leave(MenuType::NO_MENU, MenuPoint::POINT_A);
 }
 
 void RXFailsafePage::startCapture()
@@ -168,22 +179,19 @@ void RXFailsafePage::startCapture()
 QCoro::Task<> RXFailsafePage::runStart()
 {
     const QPointer<RXFailsafePage> self(this);
-    const int run = ++m_run;
+    const quint64 run = m_session.start();
     m_capture = Capture::starting;
     showValue(0);
-    m_panel->open();
+    showCapture();
     const QPointer<QvDevice> dev = device();
     const bool entered = dev && co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_N);
     // Save, Close, leaving the page or losing the device took over meanwhile.
-    if (!self || run != m_run || m_capture != Capture::starting)
+    if (!self || !m_session.holds(run))
         co_return;
-    if (entered) {
-        m_capture = Capture::capturing;
-        listenToMenuStatus();
-    } else {
-        m_capture = Capture::idle;
-        m_panel->close();
-    }
+    m_capture = entered ? Capture::capturing : Capture::idle;
+    if (entered)
+        m_session.listen();
+    showCapture();
 }
 
 void RXFailsafePage::onMenuStatus(const MenuStatus &status)
@@ -194,32 +202,52 @@ void RXFailsafePage::onMenuStatus(const MenuStatus &status)
 
 void RXFailsafePage::saveAndClose()
 {
+    if (m_capture == Capture::leaveFailed)
+        return;
     Parameter *failsafe = m_failsafe->parameter();
     // The application holds the value; the device has taken it in its menu.
     if (failsafe && !failsafe->hold(m_value))
         showMessage(texts().rxFailsafeOutOfRange());
-    endCapture(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+    (void)leave(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
 }
 
 void RXFailsafePage::cancelCapture()
 {
-    endCapture(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+    if (m_capture == Capture::leaveFailed)
+        (void)leave(m_leaveTo.first, m_leaveTo.second);
+    else
+        (void)leave(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
 }
 
-void RXFailsafePage::endCapture(MenuType type, MenuPoint point)
+QCoro::Task<> RXFailsafePage::leave(MenuType type, MenuPoint point)
 {
-    ++m_run;
+    const QPointer<RXFailsafePage> self(this);
+    const quint64 run = m_session.start();
     m_capture = Capture::idle;
-    m_panel->close();
-    stopListening();
-    enterMenu(type, point);
+    m_leaveTo = {type, point};
+    showCapture();
+    const QPointer<QvDevice> dev = device();
+    if (!dev)
+        co_return;
+    const bool left = co_await dev->sysEnterMenu(type, point);
+    // Without its device there is no throttle left to worry about.
+    if (left || !self || !m_session.holds(run) || !dev)
+        co_return;
+    m_capture = Capture::leaveFailed;
+    showCapture();
+    showMessage(texts().rxFailsafeLeaveFailed());
 }
 
-void RXFailsafePage::abandon()
+void RXFailsafePage::showCapture()
 {
-    ++m_run;
-    m_capture = Capture::idle;
-    m_panel->close();
+    const bool failed = m_capture == Capture::leaveFailed;
+    m_warning->setStatus(failed ? texts().rxFailsafeLeaveFailed() : QString(), ScanTone::failure);
+    m_warning->setVisible(failed);
+    m_save->setVisible(!failed);
+    if (m_capture == Capture::idle)
+        m_panel->close();
+    else if (!m_panel->isOpen())
+        m_panel->open();
 }
 
 void RXFailsafePage::showValue(int value)
@@ -232,5 +260,8 @@ void RXFailsafePage::showValue(int value)
 
 void RXFailsafePage::showFailsafe()
 {
-    m_failsafeValue->setText(QString::number(m_failsafe->shown()));
+    const QString value = QString::number(m_failsafe->shown());
+    m_failsafeValue->setText(value);
+    // Read as the value it shows, with its caption.
+    m_failsafeValue->setAccessibleName(texts().rxFailsafeThrottle() + QStringLiteral(": ") + value);
 }

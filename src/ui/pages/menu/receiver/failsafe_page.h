@@ -1,9 +1,13 @@
 #pragma once
 
 #include "ui/pages/menu/menu_page.h"
+#include "ui/pages/menu/scan_session.h"
+
+#include <utility>
 
 class QPushButton;
 class ScanPanel;
+class ScanStatusLine;
 
 // The throttle stick of the capture: a vertical track with a knob at the
 // captured value (0 on the centre line, 1900 and more at the top, -1900 and
@@ -32,12 +36,18 @@ private:
 // its own in that menu); nothing is written. The throttle output is live
 // during the capture, so every way out of it that is not Save or Close
 // (leaving the page, its removal) takes the device out of its menus.
+//
+// The command that leaves the capture is awaited: when the device does not
+// take it, the pilot is told and the panel comes back with a warning and
+// Close, which sends the same command again.
 class RXFailsafePage : public MenuPage
 {
     Q_OBJECT
 
 public:
-    enum class Capture { idle, starting, capturing };
+    // leaveFailed: the device did not take the leave; it may still drive
+    // the throttle from the stick.
+    enum class Capture { idle, starting, capturing, leaveFailed };
 
     RXFailsafePage(QvDevice *device, QWidget *parent);
     ~RXFailsafePage() override;
@@ -53,6 +63,7 @@ public:
     ScanPanel *panel() const { return m_panel; }
     QLabel *failsafeValue() const { return m_failsafeValue; }
     QLabel *valueLine() const { return m_valueLine; }
+    ScanStatusLine *warning() const { return m_warning; }
     ThrottleStickView *stick() const { return m_stick; }
 
     void startCapture();
@@ -64,22 +75,25 @@ protected:
 
 private:
     QCoro::Task<> runStart();
-    // Ends a capture: the panel closes and the device goes to point.
-    void endCapture(MenuType type, MenuPoint point);
+    // Ends a capture: the panel closes and the device is sent to the point;
+    // a refusal brings the panel back with the warning.
+    QCoro::Task<> leave(MenuType type, MenuPoint point);
     void showValue(int value);
     void showFailsafe();
-    void abandon();
+    void showCapture();
 
     Capture m_capture = Capture::idle;
     int m_value = 0;
-    // Tells an awaited start that a later action has taken over.
-    int m_run = 0;
+    ScanSession m_session;
+    // Where the last leave went, sent again by Close after a refusal.
+    std::pair<MenuType, MenuPoint> m_leaveTo{MenuType::RECEIVER_MENU, MenuPoint::POINT_A};
     PageParameter *m_failsafe;
     QLabel *m_failsafeValue;
     QPushButton *m_start;
     ScanPanel *m_panel;
     QLabel *m_valueLine;
     ThrottleStickView *m_stick;
+    ScanStatusLine *m_warning;
     QPushButton *m_close;
     QPushButton *m_save;
 };

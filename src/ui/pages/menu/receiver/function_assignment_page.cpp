@@ -2,16 +2,12 @@
 
 #include "settings/l10n/app_localizations.h"
 #include "settings/theme.h"
-#include "settings/theme_colors.h"
 #include "ui/kit/icons.h"
 #include "ui/pages/menu/scan_panel.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,7 +18,7 @@ namespace {
 constexpr int kWaiting = 255;     // no channel detected yet
 constexpr int kCloseAfterMs = 4000;
 
-// A scan given up with its page: the device leaves the scan's point, and its
+// Every way back from a scan: the device leaves the scan's point, and its
 // map, which may hold channels the scan detected, is read again.
 QCoro::Task<> returnToRestingPoint(QPointer<QvDevice> device)
 {
@@ -40,89 +36,6 @@ QString functionText(std::optional<ControlFunction> function, int point)
 }
 
 } // namespace
-
-// --- ChannelCell ------------------------------------------------------------------------------------
-
-ChannelCell::ChannelCell(QWidget *parent)
-    : QAbstractButton(parent)
-{
-    setObjectName(QStringLiteral("channelCell"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    // The longest function name fits a half of the box on one line.
-    QFont font = this->font();
-    font.setPixelSize(13);
-    setFont(font);
-}
-
-void ChannelCell::setSelected(bool selected)
-{
-    m_selected = selected;
-    update();
-}
-
-void ChannelCell::setCellText(const QString &text)
-{
-    setText(text);
-    setAccessibleName(text);
-    fitHeight();
-}
-
-void ChannelCell::resizeEvent(QResizeEvent *event)
-{
-    QAbstractButton::resizeEvent(event);
-    fitHeight();
-}
-
-void ChannelCell::fitHeight()
-{
-    // The grid does not ask for heights by width: the cell says it itself.
-    const int needed = heightForWidth(width());
-    if (minimumHeight() != needed)
-        setMinimumHeight(needed);
-}
-
-QRect ChannelCell::textRect(const QRect &area) const
-{
-    return area.adjusted(4, 4, -4, -4);
-}
-
-int ChannelCell::heightForWidth(int width) const
-{
-    const QRect bound = fontMetrics().boundingRect(textRect(QRect(0, 0, width, 10000)), Qt::TextWordWrap, text());
-    return bound.height() + 8;
-}
-
-QSize ChannelCell::sizeHint() const
-{
-    return {180, heightForWidth(180)};
-}
-
-QSize ChannelCell::minimumSizeHint() const
-{
-    return {100, fontMetrics().height() + 8};
-}
-
-void ChannelCell::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (m_selected || isDown() || underMouse()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(ThemeColors::withOpacity(ThemeColors::primary, m_selected ? 0.08 : 0.04));
-        p.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
-    if (hasFocus()) {
-        p.setPen(QPen(palette().color(QPalette::Link), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    }
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(textRect(rect()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, text());
-}
 
 // --- FunctionScanPlan ------------------------------------------------------------------------------
 
@@ -159,12 +72,12 @@ QString RxControlPage::title(const AppLocalizations &texts)
 RxControlPage::RxControlPage(QvDevice *device, QWidget *parent, FunctionScanPlan plan)
     : MenuPage(device, &RxControlPage::title, parent)
     , m_plan(plan)
-    , m_scheduler(device ? device->scheduler : nullptr)
     , m_start(new QPushButton)
+    , m_session(*device->scheduler, [this](bool on) { on ? listenToMenuStatus() : stopListening(); })
     , m_panel(new ScanPanel(this))
     , m_historyList(new ScanHistory)
-    , m_activeSlot(new QWidget)
-    , m_status(new QLabel)
+    , m_active(new ScanActiveRow)
+    , m_status(new ScanStatusLine)
     , m_skip(new QPushButton)
     , m_close(new QPushButton)
 {
@@ -195,11 +108,7 @@ RxControlPage::RxControlPage(QvDevice *device, QWidget *parent, FunctionScanPlan
     // The scan panel.
     QVBoxLayout *card = m_panel->card();
     card->addWidget(m_historyList);
-    auto *activeLayout = new QVBoxLayout(m_activeSlot);
-    activeLayout->setContentsMargins(0, 0, 0, 0);
-    m_activeSlot->setMinimumHeight(28);
-    card->addWidget(m_activeSlot);
-    m_status->setWordWrap(true);
+    card->addWidget(m_active);
     card->addWidget(m_status);
     m_skip->setObjectName(QStringLiteral("skipStep"));
     m_skip->setFlat(true);
@@ -223,13 +132,12 @@ RxControlPage::RxControlPage(QvDevice *device, QWidget *parent, FunctionScanPlan
         showScan();
     });
     if (device)
-        connect(device, &QObject::destroyed, this, &RxControlPage::abandon);
+        connect(device, &QObject::destroyed, this, [this] { endScan(Scan::idle); });
     setHelp(&AppLocalizations::rxControlHelp, QStringLiteral("Receiver_B"), true);
 }
 
 RxControlPage::~RxControlPage()
 {
-    cancelTimer();
     releaseHelp();
     // The base releases the listener slot, only where this page filled it.
     if (m_scan != Scan::idle)
@@ -245,10 +153,8 @@ void RxControlPage::onPageExit()
 {
     // A scan does not outlive the page's turn: the device leaves the scan's
     // point and its map is read again.
-    if (m_scan == Scan::idle)
-        return;
-    stopScan();
-    (void)returnToRestingPoint(device());
+    if (m_scan != Scan::idle)
+        returnToIdle();
 }
 
 // --- Channel table and swap ------------------------------------------------------------------------
@@ -295,10 +201,10 @@ void RxControlPage::onChannelTap(int channel)
         m_selected = {channel};
     showTable();
     if (m_selected.size() == 2)
-        showSwapDialog();
+        (void)askSwap(m_selected.at(0), m_selected.at(1));
 }
 
-void RxControlPage::showSwapDialog()
+QCoro::Task<> RxControlPage::askSwap(int c1, int c2)
 {
     const QList<Pair> pairs = sortedPairs();
     const auto findByChannel = [&pairs](int channel) -> std::optional<Pair> {
@@ -308,44 +214,21 @@ void RxControlPage::showSwapDialog()
         }
         return std::nullopt;
     };
-    const int c1 = m_selected.at(0);
-    const int c2 = m_selected.at(1);
     const std::optional<Pair> first = findByChannel(c1);
     const std::optional<Pair> second = findByChannel(c2);
     if (!first || !second)
-        return;
+        co_return;
+    const QPointer<RxControlPage> self(this);
     const AppLocalizations &t = texts();
-    auto *dialog = new QDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(t.rxSwapTitle());
-    dialog->setAccessibleName(t.rxSwapTitle());
-    auto *layout = new QVBoxLayout(dialog);
-    auto *heading = new QLabel(t.rxSwapTitle());
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPixelSize(16);
-    heading->setFont(bold);
-    auto *question = new QLabel(t.rxSwapAskPrefix() + enumName(ControlFunction(first->code)) + t.rxSwapAskChannel()
-                                + QString::number(c1) + t.rxSwapAskWith() + enumName(ControlFunction(second->code))
-                                + t.rxSwapAskChannel() + QString::number(c2) + t.rxSwapAskEnd());
-    question->setWordWrap(true);
-    question->setObjectName(QStringLiteral("swapQuestion"));
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *cancel = buttons->addButton(t.rxSwapCancel(), QDialogButtonBox::RejectRole);
-    QPushButton *ok = buttons->addButton(t.ok(), QDialogButtonBox::AcceptRole);
-    cancel->setFlat(true);
-    cancel->setAccessibleName(cancel->text());
-    ok->setAccessibleName(ok->text());
-    layout->addWidget(heading);
-    layout->addWidget(question);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    const Pair a = *first;
-    const Pair b = *second;
-    connect(dialog, &QDialog::accepted, this, [this, a, b] { (void)updateAndSaveSwap(a.code, a.value, b.code, b.value); });
-    m_swapDialog = dialog;
-    dialog->open();
+    const QString question = t.rxSwapAskPrefix() + enumName(ControlFunction(first->code)) + t.rxSwapAskChannel()
+        + QString::number(c1) + t.rxSwapAskWith() + enumName(ControlFunction(second->code)) + t.rxSwapAskChannel()
+        + QString::number(c2) + t.rxSwapAskEnd();
+    QList<PromptButton> buttons{PromptButton{t.rxSwapCancel()}, PromptButton{t.ok()}};
+    const auto keep = [this](PromptDialog &dialog) { m_swapDialog = &dialog; };
+    const PromptAnswer answer
+        = co_await PromptDialog::ask(this, t.rxSwapTitle(), question, {}, std::move(buttons), keep);
+    if (self && answer.button == 1)
+        co_await updateAndSaveSwap(first->code, first->value, second->code, second->value);
 }
 
 QCoro::Task<> RxControlPage::updateAndSaveSwap(int k1, int x1, int k2, int x2)
@@ -395,25 +278,21 @@ void RxControlPage::startScan()
 QCoro::Task<> RxControlPage::runStart()
 {
     const QPointer<RxControlPage> self(this);
-    cancelTimer();
-    const int run = ++m_run;
+    endScan(Scan::idle);
+    const quint64 run = m_session.start();
     m_scan = Scan::starting;
-    m_history.clear();
-    m_historyList->clear();
-    m_current.reset();
-    m_skipRequested = m_skipAllowed = m_advancing = false;
     showScan();
     m_panel->open();
     const QPointer<QvDevice> dev = device();
     const bool entered = dev && co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_B);
-    if (!self || run != m_run || m_scan != Scan::starting)
+    if (!self || !m_session.holds(run))
         co_return;
     if (!entered) {
         endScan(Scan::failed);
         co_return;
     }
     m_scan = Scan::waiting;
-    listenToMenuStatus();
+    m_session.listen();
     showScan();
 }
 
@@ -456,98 +335,56 @@ void RxControlPage::onMenuStatus(const MenuStatus &status)
 QCoro::Task<> RxControlPage::advance(int next)
 {
     const QPointer<RxControlPage> self(this);
-    const int run = m_run;
+    const quint64 run = m_session.generation();
     m_skipAllowed = m_plan.skippable(next);
     m_advancing = true;
     showScan();
     const QPointer<QvDevice> dev = device();
     const bool entered = dev && co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint(next));
-    if (!self || run != m_run)
+    if (!self || !m_session.holds(run))
         co_return;
     m_advancing = false;
     // The device did not move on: the steps it would report now are not the scan's.
-    if (!entered && m_scan == Scan::waiting)
+    if (!entered)
         endScan(Scan::failed);
 }
 
 void RxControlPage::finishScan()
 {
     endScan(Scan::completed);
-    if (m_scheduler) {
-        m_timer = m_scheduler->callLater(kCloseAfterMs, this, [this] {
-            m_timer = 0;
-            m_panel->close();
-            (void)resetScanState();
-        });
-    }
+    m_session.after(kCloseAfterMs, [this] { returnToIdle(); });
 }
 
 void RxControlPage::endScan(Scan ending)
 {
-    cancelTimer();
-    ++m_run;
+    m_session.end();
     m_scan = ending;
     m_skipAllowed = m_skipRequested = m_advancing = false;
     m_current.reset();
-    stopListening();
+    if (ending == Scan::idle) {
+        m_history.clear();
+        m_historyList->clear();
+        m_panel->close();
+    }
     showScan();
 }
 
-QCoro::Task<> RxControlPage::resetScanState()
+void RxControlPage::returnToIdle()
 {
-    const QPointer<RxControlPage> self(this);
-    stopScan();
-    const QPointer<QvDevice> dev = device();
-    if (!dev)
-        co_return;
-    // The table shows the device's map through its parameters.
-    co_await dev->sysLoadRxData();
-    if (dev)
-        co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
-}
-
-void RxControlPage::stopScan()
-{
-    cancelTimer();
-    ++m_run;
-    m_scan = Scan::idle;
-    m_history.clear();
-    m_historyList->clear();
-    m_current.reset();
-    m_skipRequested = m_skipAllowed = m_advancing = false;
-    stopListening();
-    m_panel->close();
-    showScan();
+    endScan(Scan::idle);
+    (void)returnToRestingPoint(device());
 }
 
 void RxControlPage::closeScan()
 {
-    if (m_scan == Scan::completed)
-        return;
-    (void)resetScanState();
+    if (m_scan != Scan::completed)
+        returnToIdle();
 }
 
 void RxControlPage::requestSkip()
 {
-    if (m_scan != Scan::waiting || !m_skipAllowed)
-        return;
-    m_skipRequested = true;
-}
-
-void RxControlPage::abandon()
-{
-    cancelTimer();
-    ++m_run;
-    m_scan = Scan::idle;
-    m_current.reset();
-    m_panel->close();
-}
-
-void RxControlPage::cancelTimer()
-{
-    if (m_timer && m_scheduler)
-        m_scheduler->cancel(m_timer);
-    m_timer = 0;
+    if (m_scan == Scan::waiting && m_skipAllowed)
+        m_skipRequested = true;
 }
 
 QString RxControlPage::stepText(const Step &step) const
@@ -563,28 +400,19 @@ QString RxControlPage::stepText(const Step &step) const
 
 void RxControlPage::showActiveRow()
 {
-    delete m_activeRow;
-    m_activeRow = nullptr;
-    if (m_current) {
-        m_activeRow = new ScanRow(ScanIndicator::pending, stepText(*m_current));
-        m_activeSlot->layout()->addWidget(m_activeRow);
-    }
+    if (m_current)
+        m_active->setRow(ScanIndicator::pending, stepText(*m_current));
+    else
+        m_active->clear();
 }
 
 void RxControlPage::showScan()
 {
     const AppLocalizations &t = texts();
-    // By the palette in use, which a theme change reaches first.
-    const bool dark = palette().color(QPalette::Window).lightness() < 128;
-    QColor colour = dark ? ThemeColors::darkSecondary : ThemeColors::lightSecondary;
-    switch (m_scan) {
-    case Scan::completed: colour = dark ? ThemeColors::green : ThemeColors::lightSuccess; break;
-    case Scan::aborted:
-    case Scan::failed: colour = dark ? ThemeColors::darkError : ThemeColors::lightError; break;
-    default: break;
-    }
-    m_status->setText(statusText());
-    m_status->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    const ScanTone tone = m_scan == Scan::completed ? ScanTone::success
+        : m_scan == Scan::aborted || m_scan == Scan::failed ? ScanTone::failure
+                                                             : ScanTone::running;
+    m_status->setStatus(statusText(), tone);
     m_skip->setVisible(m_skipAllowed && m_scan == Scan::waiting);
     const bool completed = m_scan == Scan::completed;
     m_close->setText(completed ? QString() : t.close());
@@ -605,7 +433,12 @@ QString RxControlPage::statusText() const
 
 QString RxControlPage::activeText() const
 {
-    return m_activeRow ? m_activeRow->text() : QString();
+    return m_active->text();
+}
+
+ScanRow *RxControlPage::activeRow() const
+{
+    return m_active->row();
 }
 
 QStringList RxControlPage::historyTexts() const

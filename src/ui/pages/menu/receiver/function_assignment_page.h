@@ -1,20 +1,21 @@
 #pragma once
 
-#include "platform/scheduler.h"
+#include "ui/kit/prompt_dialog.h"
 #include "ui/pages/menu/menu_page.h"
+#include "ui/pages/menu/receiver/channel_cell.h"
+#include "ui/pages/menu/scan_session.h"
 
 #include <QList>
-#include <QAbstractButton>
-#include <QDialog>
 #include <QPointer>
 
 #include <optional>
 
-class QGridLayout;
 class QPushButton;
+class ScanActiveRow;
 class ScanHistory;
 class ScanPanel;
 class ScanRow;
+class ScanStatusLine;
 
 // Which menu points a function scan walks and what each asks for. The larger
 // models walk COLLECTIVE to AUX_1, then GOV and RESCUE as the feature bits
@@ -33,35 +34,6 @@ struct FunctionScanPlan
     // Whether the user may skip the step at a point.
     bool skippable(int point) const;
     bool listsSteps() const { return model == Model::larger; }
-};
-
-// A cell of the channel table: its text wraps rather than being cut, and a
-// selected cell is tinted.
-class ChannelCell : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    explicit ChannelCell(QWidget *parent = nullptr);
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-    // Takes the text and asks for the height it needs at the cell's width.
-    void setCellText(const QString &text);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    QRect textRect(const QRect &area) const;
-    void fitHeight();
-
-    bool m_selected = false;
 };
 
 // Function assignment: the receiver channel of each control function, two
@@ -97,14 +69,15 @@ public:
     // The cell texts in table order.
     QStringList cellTexts() const;
     QList<int> selectedChannels() const { return m_selected; }
-    QDialog *swapDialog() const { return m_swapDialog; }
+    // The open swap question; buttons: 0 Cancel, 1 OK.
+    PromptDialog *swapDialog() const { return m_swapDialog; }
     QPushButton *startButton() const { return m_start; }
     Scan scan() const { return m_scan; }
     ScanPanel *panel() const { return m_panel; }
     QString statusText() const;
     // The active row's text; empty without one.
     QString activeText() const;
-    ScanRow *activeRow() const { return m_activeRow; }
+    ScanRow *activeRow() const;
     QStringList historyTexts() const;
     QPushButton *skipButton() const { return m_skip; }
     QPushButton *closeButton() const { return m_close; }
@@ -125,43 +98,39 @@ private:
     };
     QList<Pair> sortedPairs() const;
     void showTable();
-    void showSwapDialog();
+    QCoro::Task<> askSwap(int c1, int c2);
     QCoro::Task<> updateAndSaveSwap(int k1, int x1, int k2, int x2);
     QCoro::Task<> runStart();
     QCoro::Task<> advance(int next);
     void finishScan();
+    // Every end of a scan: the session and the step flags stop; idle also
+    // empties the history and closes the panel.
     void endScan(Scan ending);
-    QCoro::Task<> resetScanState();
-    void stopScan();
+    // Idle, and the device back at its resting point with its map read again.
+    void returnToIdle();
     void showScan();
     void showActiveRow();
     QString stepText(const Step &step) const;
-    void cancelTimer();
-    void abandon();
 
     FunctionScanPlan m_plan;
-    Scheduler *m_scheduler;
     QList<PageParameter *> m_channels;  // by function code
     QList<ChannelCell *> m_cells;
     QList<int> m_selected;
-    QPointer<QDialog> m_swapDialog;
+    QPointer<PromptDialog> m_swapDialog;
     QPushButton *m_start;
 
     Scan m_scan = Scan::idle;
-    // Tells an awaited step that a later action has taken over.
-    int m_run = 0;
+    ScanSession m_session;
     bool m_advancing = false;
     QList<Step> m_history;
     std::optional<Step> m_current;
     bool m_skipRequested = false;
     bool m_skipAllowed = false;
-    Scheduler::TimerId m_timer = 0;
 
     ScanPanel *m_panel;
     ScanHistory *m_historyList;
-    QWidget *m_activeSlot;
-    ScanRow *m_activeRow = nullptr;
-    QLabel *m_status;
+    ScanActiveRow *m_active;
+    ScanStatusLine *m_status;
     QPushButton *m_skip;
     QPushButton *m_close;
 };

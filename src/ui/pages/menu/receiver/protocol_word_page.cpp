@@ -1,5 +1,6 @@
 #include "ui/pages/menu/receiver/protocol_word_page.h"
 
+#include "device/qvdevice_manager.h"
 #include "settings/l10n/app_localizations.h"
 #include "settings/theme_colors.h"
 #include "ui/kit/framed_picture.h"
@@ -98,9 +99,11 @@ QCoro::Task<> ProtocolWordPage::writeByte(int value)
     const int id = word->id();
     const int mask = 0xFF << m_shift;
     const int newWord = (word->value() & ~mask) | ((value & 0xFF) << m_shift);
-    // Sent as it is, in demo mode too: these pages write the device directly.
-    const bool written = co_await device()->sysWriteEep(id, newWord);
-    if (written && word) {
+    // The demo device has no link: like every other write in demo mode, the
+    // word changes in the application only.
+    const bool demo = QVDeviceManager::demoMode();
+    const bool written = demo ? word->hold(newWord) : co_await device()->sysWriteEep(id, newWord);
+    if (written && word && !demo) {
         // A word the device took beyond the record's limits stays on screen:
         // it is what the device holds.
         word->hold(newWord);

@@ -15,7 +15,8 @@ class QPushButton;
 // the button opens a picker of picture tiles. A new choice is shown at once
 // and writes the whole word with the other byte as the device last
 // confirmed it; a refused write returns the box to the device's protocol
-// and tells the user. The box follows the word whoever changes it (the
+// and tells the user. In demo mode the word changes in the application only,
+// as the sliders' values do. The box follows the word whoever changes it (the
 // other page, a reload after a receiver scan).
 class ProtocolWordPage : public MenuPage
 {

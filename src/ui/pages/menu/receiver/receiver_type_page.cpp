@@ -2,7 +2,6 @@
 
 #include "settings/l10n/app_localizations.h"
 #include "ui/kit/icons.h"
-#include "settings/theme_colors.h"
 #include "ui/pages/menu/scan_panel.h"
 
 #include <QHBoxLayout>
@@ -12,7 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
 
 // The point's report: state, menu, point, raw type, and a flag byte that
 // makes a reading count even without a protocol of its own.
@@ -36,14 +34,13 @@ QString RxTypePage::readingLabel(int rawType, const AppLocalizations &texts)
 RxTypePage::RxTypePage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &RxTypePage::title, parent)
     , m_clock(device->scheduler)
-    , m_closeTimer(*m_clock)
-    , m_silenceTimer(*m_clock)
+    , m_session(*m_clock, [this](bool on) { on ? listenToMenuStatus() : stopListening(); })
     , m_type(new QLabel)
     , m_start(new QPushButton)
     , m_panel(new ScanPanel(this))
     , m_historyList(new ScanHistory)
-    , m_activeRow(new QVBoxLayout)
-    , m_status(new QLabel)
+    , m_active(new ScanActiveRow)
+    , m_status(new ScanStatusLine)
     , m_retry(new QPushButton)
     , m_cancel(new QPushButton)
 {
@@ -70,12 +67,8 @@ RxTypePage::RxTypePage(QvDevice *device, QWidget *parent)
     // The panel's card: history, the reading being watched, status, buttons.
     QVBoxLayout *card = m_panel->card();
     card->addWidget(m_historyList);
-    auto *active = new QWidget;
-    active->setMinimumHeight(32);
-    m_activeRow->setContentsMargins(0, 0, 0, 0);
-    active->setLayout(m_activeRow);
-    card->addWidget(active);
-    m_status->setWordWrap(true);
+    m_active->setMinimumHeight(32);
+    card->addWidget(m_active);
     m_status->setAlignment(Qt::AlignCenter);
     QFont statusFont = m_status->font();
     statusFont.setBold(true);
@@ -113,8 +106,14 @@ RxTypePage::RxTypePage(QvDevice *device, QWidget *parent)
 RxTypePage::~RxTypePage()
 {
     // The page's listener goes with it (the base clears the slot it owns);
-    // an answer still on its way finds the generation changed.
-    ++m_scanGeneration;
+    // the device's scan stops as with Cancel.
+    if (running())
+        enterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+}
+
+bool RxTypePage::running() const
+{
+    return m_state == ScanState::searching || m_state == ScanState::holding;
 }
 
 bool RxTypePage::panelShown() const
@@ -125,11 +124,10 @@ bool RxTypePage::panelShown() const
 void RxTypePage::onPageExit()
 {
     MenuPage::onPageExit();
-    // A scan needs the page's reports; leaving ends it and its panel.
-    if (m_state != ScanState::idle || panelShown()) {
-        endScan();
-        closePanel();
-    }
+    // A scan needs the page's reports: leaving cancels it, the device's
+    // side included.
+    if (m_state != ScanState::idle || panelShown())
+        cancelScan();
 }
 
 void RxTypePage::startScan()
@@ -139,8 +137,7 @@ void RxTypePage::startScan()
 
 QCoro::Task<> RxTypePage::runScan()
 {
-    endScan();
-    const quint64 generation = ++m_scanGeneration;
+    const quint64 generation = m_session.start();
     m_state = ScanState::searching;
     m_problem.reset();
     m_history.clear();
@@ -156,16 +153,16 @@ QCoro::Task<> RxTypePage::runScan()
         co_return;
     }
     const bool entered = co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
-    if (!self || generation != m_scanGeneration)
+    if (!self || !m_session.holds(generation))
         co_return;
     if (!entered || !dev) {
         fail(ScanProblem::noReceiver);
         co_return;
     }
-    listenToMenuStatus();
+    m_session.listen();
     armSilence();
     const bool started = co_await dev->sysSendStickControl(kScanSelector, kScanValue);
-    if (!self || generation != m_scanGeneration)
+    if (!self || !m_session.holds(generation))
         co_return;
     if (!started)
         fail(ScanProblem::noReceiver);
@@ -219,9 +216,7 @@ void RxTypePage::accept(int rawType)
     m_found = rawType;
     m_candidate.reset();
     refresh();
-    m_closeTimer.start(kCloseMs, [this] {
-        closePanel();
-    });
+    m_session.after(kCloseMs, [this] { closePanel(); });
     // The device took the type and may have changed what goes with it
     // (bank switching, the SYS port and telemetry word, the channel map):
     // the screen shows what the device holds.
@@ -230,8 +225,18 @@ void RxTypePage::accept(int rawType)
 
 QCoro::Task<> RxTypePage::readBack()
 {
-    if (const QPointer<QvDevice> dev = device())
-        co_await dev->sysLoadReceiverData();
+    const QPointer<RxTypePage> self(this);
+    const QPointer<QvDevice> dev = device();
+    if (!dev || co_await dev->sysLoadReceiverData() || !dev)
+        co_return;
+    // The device's scan turned bank switching off and the protocol word to
+    // 0; a later write of either builds on these.
+    for (Param zeroed : {Param::bankSelection, Param::sysPortTelemetryWord}) {
+        if (Parameter *record = dev->parameter(zeroed))
+            record->hold(0);
+    }
+    if (self)
+        showMessage(texts().rxTypeReadBackFailed());
 }
 
 void RxTypePage::fail(ScanProblem problem)
@@ -248,25 +253,22 @@ void RxTypePage::fail(ScanProblem problem)
 
 void RxTypePage::endScan()
 {
-    ++m_scanGeneration;
-    m_silenceTimer.stop();
-    m_closeTimer.stop();
-    stopListening();
+    m_session.end();
 }
 
 void RxTypePage::cancelScan()
 {
-    const bool running = m_state == ScanState::searching || m_state == ScanState::holding;
+    const bool wasRunning = running();
     endScan();
     // The device's scan stops when its point is entered afresh.
-    if (running)
+    if (wasRunning)
         enterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
     closePanel();
 }
 
 void RxTypePage::closePanel()
 {
-    m_closeTimer.stop();
+    m_session.stopTimer();
     m_state = ScanState::idle;
     m_problem.reset();
     m_history.clear();
@@ -278,9 +280,7 @@ void RxTypePage::closePanel()
 
 void RxTypePage::armSilence()
 {
-    m_silenceTimer.start(kSilenceMs, [this] {
-        fail(ScanProblem::silent);
-    });
+    m_session.after(kSilenceMs, [this] { fail(ScanProblem::silent); });
 }
 
 QString RxTypePage::statusText() const
@@ -295,9 +295,7 @@ QStringList RxTypePage::historyTexts() const
 
 QString RxTypePage::activeText() const
 {
-    QLayoutItem *item = m_activeRow->itemAt(0);
-    auto *row = item ? qobject_cast<ScanRow *>(item->widget()) : nullptr;
-    return row ? row->text() : QString();
+    return m_active->text();
 }
 
 QString RxTypePage::typeText() const
@@ -310,54 +308,35 @@ void RxTypePage::refresh()
     const AppLocalizations &t = texts();
     Parameter *type = device() ? device()->parameter(Param::receiverType) : nullptr;
     m_type->setText(valueName(QvDevice::getRxType(type ? type->value() : 0).value_or(RxType::NONE)));
-    const bool running = m_state == ScanState::searching || m_state == ScanState::holding;
-    m_start->setEnabled(!running);
+    m_start->setEnabled(!running());
 
     QStringList history;
     for (int raw : m_history)
         history << readingLabel(raw, t);
-    if (history != m_historyList->texts()) {
-        m_historyList->clear();
-        for (auto it = history.crbegin(); it != history.crend(); ++it)
-            m_historyList->prepend(ScanIndicator::failed, *it);
-    }
+    m_historyList->showRows(ScanIndicator::failed, history);
 
-    std::optional<std::pair<ScanIndicator, QString>> active;
     if (m_found)
-        active = std::pair{ScanIndicator::success, readingLabel(*m_found, t)};
+        m_active->setRow(ScanIndicator::success, readingLabel(*m_found, t));
     else if (m_candidate)
-        active = std::pair{m_state == ScanState::failed ? ScanIndicator::failed : ScanIndicator::pending,
-                           readingLabel(*m_candidate, t)};
-    QLayoutItem *item = m_activeRow->itemAt(0);
-    auto *shown = item ? qobject_cast<ScanRow *>(item->widget()) : nullptr;
-    const bool same = active ? shown && shown->indicator() == active->first && shown->text() == active->second : !shown;
-    if (!same) {
-        delete shown;
-        if (active)
-            m_activeRow->addWidget(new ScanRow(active->first, active->second));
-    }
+        m_active->setRow(m_state == ScanState::failed ? ScanIndicator::failed : ScanIndicator::pending,
+                         readingLabel(*m_candidate, t));
+    else
+        m_active->clear();
 
-    // By the palette in use, which a theme change reaches first.
-    const bool dark = palette().color(QPalette::Window).lightness() < 128;
-    const QColor failure = dark ? ThemeColors::darkError : ThemeColors::lightError;
-    QColor colour = dark ? ThemeColors::darkSecondary : ThemeColors::lightSecondary;
     switch (m_state) {
     case ScanState::found:
-        m_status->setText(t.rxTypeFound() + QLatin1Char(' ') + readingLabel(m_found.value_or(0), t));
-        colour = dark ? ThemeColors::green : ThemeColors::lightSuccess;
+        m_status->setStatus(t.rxTypeFound() + QLatin1Char(' ') + readingLabel(m_found.value_or(0), t), ScanTone::success);
         break;
     case ScanState::failed:
-        colour = failure;
         if (m_problem == ScanProblem::unsupportedType)
-            m_status->setText(t.rxTypeUnsupported() + readingLabel(m_candidate.value_or(0), t));
+            m_status->setStatus(t.rxTypeUnsupported() + readingLabel(m_candidate.value_or(0), t), ScanTone::failure);
         else if (m_problem == ScanProblem::silent)
-            m_status->setText(t.rxTypeSilent());
+            m_status->setStatus(t.rxTypeSilent(), ScanTone::failure);
         else
-            m_status->setText(t.rxTypeNotFound());
+            m_status->setStatus(t.rxTypeNotFound(), ScanTone::failure);
         break;
     default:
-        m_status->setText(t.rxTypeSearching());
+        m_status->setStatus(t.rxTypeSearching(), ScanTone::running);
     }
-    m_status->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     m_retry->setVisible(m_state == ScanState::failed);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/scheduler.h"
 #include "ui/pages/menu/menu_page.h"
+#include "ui/pages/menu/scan_session.h"
 
 #include <QList>
 
@@ -9,19 +10,23 @@
 
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
+class ScanActiveRow;
 class ScanHistory;
 class ScanPanel;
+class ScanStatusLine;
 
 // The receiver type the device uses, and the device's receiver type scan.
 //
 // The scan runs in the device: the page puts it in the receiver menu's
 // point A, starts the scan with a stick command and watches the point's
 // reports until one receiver type has been reported unchanged for 2 s; the
-// device stores it, and the page reads the receiver menu back. Every end of
-// a scan (found, no receiver, a type the device does not offer, a failed
-// command, a silent device, Cancel, the page left or removed) clears the
-// listener and leaves a panel with a way out.
+// device stores it, and the page reads the receiver menu back (when that
+// read fails, the bank switching and protocol word take the zeros the
+// device's scan set, and the pilot is told). Every end of a scan (found, no
+// receiver, a type the device does not offer, a failed command, a silent
+// device, Cancel, the page left or removed) clears the listener and leaves
+// a panel with a way out; leaving the page or its removal cancels a running
+// scan as Cancel does, entering point A afresh.
 class RxTypePage : public MenuPage
 {
     Q_OBJECT
@@ -85,6 +90,7 @@ private:
     void handleReading(int rawType);
     void accept(int rawType);
     void fail(ScanProblem problem);
+    bool running() const;
     // Ends the running scan: no listener, no watchdog, no late result.
     void endScan();
     void closePanel();
@@ -97,18 +103,17 @@ private:
     std::optional<int> m_candidate;
     qint64 m_firstSeenMs = 0;
     std::optional<int> m_found;
-    // Bumped by every start and end: an answer of an earlier scan finds it changed.
-    quint64 m_scanGeneration = 0;
     Scheduler *m_clock;
-    SchedulerTimer m_closeTimer;
-    SchedulerTimer m_silenceTimer;
+    // Its one timer watches for silence while the scan runs and closes the
+    // panel after a find.
+    ScanSession m_session;
 
     QLabel *m_type;
     QPushButton *m_start;
     ScanPanel *m_panel;
     ScanHistory *m_historyList;
-    QVBoxLayout *m_activeRow;
-    QLabel *m_status;
+    ScanActiveRow *m_active;
+    ScanStatusLine *m_status;
     QPushButton *m_retry;
     QPushButton *m_cancel;
 };

@@ -4,6 +4,7 @@
 #include "settings/theme_colors.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 QString RescIntroPage::title(const AppLocalizations &texts)
@@ -41,12 +42,8 @@ RescIntroPage::RescIntroPage(QvDevice *device, QWidget *parent)
     setHelp(&AppLocalizations::rescIntroHelp, QStringLiteral("Velmora"));
 }
 
-QString RescParamPage::title(const AppLocalizations &texts)
-{
-    return texts.rescParamTitle();
-}
-
-RescParamPage::RescParamPage(QvDevice *device, QWidget *parent)
+template<>
+RescParamPage::ContentPage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &RescParamPage::title, parent)
 {
     addIntro(&AppLocalizations::rescParamIntro);
@@ -67,16 +64,36 @@ RescPitchPage::RescPitchPage(QvDevice *device, QWidget *parent)
 {
     addIntro(&AppLocalizations::rescPitchIntro);
     addBankSliderBoxes({{Param::rescuePitch}, {Param::rescueBoost, Param::rescueBoostTime}});
-    holdMenuPoint(MenuType::PARAMETER_MENU, MenuPoint::POINT_J);
     setHelp(&AppLocalizations::rescPitchHelp, QStringLiteral("Velmora"));
 }
 
-QString RescueTrimPage::title(const AppLocalizations &texts)
+void RescPitchPage::onPageEnter()
 {
-    return texts.flightTrimmingTitle();
+    MenuPage::onPageEnter();
+    (void)enterMeasuringPosition();
 }
 
-RescueTrimPage::RescueTrimPage(QvDevice *device, QWidget *parent)
+void RescPitchPage::onPageExit()
+{
+    MenuPage::onPageExit();
+    ++m_visit;
+    enterMenu(MenuType::NO_MENU, MenuPoint::POINT_A);
+}
+
+QCoro::Task<> RescPitchPage::enterMeasuringPosition()
+{
+    const QPointer<RescPitchPage> self(this);
+    const quint64 visit = ++m_visit;
+    const QPointer<QvDevice> dev = device();
+    if (!dev)
+        co_return;
+    const bool entered = co_await dev->sysEnterMenu(MenuType::PARAMETER_MENU, MenuPoint::POINT_J);
+    if (!entered && self && visit == m_visit)
+        showMessage(texts().rescPitchNotMeasuring());
+}
+
+template<>
+RescueTrimPage::ContentPage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &RescueTrimPage::title, parent)
 {
     addIntro(&AppLocalizations::flightTrimmingIntro)->setAlignment(Qt::AlignJustify);

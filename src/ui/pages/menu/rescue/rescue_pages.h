@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pages/menu/menu_page.h"
+#include "ui/pages/menu/content_page.h"
 
 #include <array>
 
@@ -22,18 +22,14 @@ private:
 
 // Rescue parameters: per bank four option flags of one parameter word and
 // the maximum tilt angle.
-class RescParamPage : public MenuPage
-{
-    Q_OBJECT
-
-public:
-    RescParamPage(QvDevice *device, QWidget *parent);
-    static QString title(const AppLocalizations &texts);
-};
+using RescParamPage = ContentPage<&AppLocalizations::rescParamTitle>;
+template<> RescParamPage::ContentPage(QvDevice *device, QWidget *parent);
 
 // Rescue pitch: per bank the collective pitch of the modes with collective
-// control and an optional pitch boost with its duration. The device stays in
-// its measuring position while the page is visible.
+// control and an optional pitch boost with its duration. The device stands
+// in its measuring position while the page is visible, so that the pilot
+// can measure the pitch; when it does not take that position, the pilot is
+// told.
 class RescPitchPage : public MenuPage
 {
     Q_OBJECT
@@ -41,16 +37,19 @@ class RescPitchPage : public MenuPage
 public:
     RescPitchPage(QvDevice *device, QWidget *parent);
     static QString title(const AppLocalizations &texts);
+
+    void onPageEnter() override;
+    void onPageExit() override;
+
+private:
+    QCoro::Task<> enterMeasuringPosition();
+
+    // Counts the page's turns: an answer for an earlier one tells nothing.
+    quint64 m_visit = 0;
 };
 
 // The artificial horizon's reference trimmed on the roll and pitch axis, one
 // pair for every bank. The device stays in its trim point while the page is
 // visible.
-class RescueTrimPage : public MenuPage
-{
-    Q_OBJECT
-
-public:
-    RescueTrimPage(QvDevice *device, QWidget *parent);
-    static QString title(const AppLocalizations &texts);
-};
+using RescueTrimPage = ContentPage<&AppLocalizations::flightTrimmingTitle>;
+template<> RescueTrimPage::ContentPage(QvDevice *device, QWidget *parent);

@@ -281,9 +281,11 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QStringList, texts);
         rig->setRecord(3000, 0, 4, 0, 1);
-        host->localization.setLanguageCode(language);
+        // Built and opened in the other language; the card follows the change.
+        host->localization.setLanguageCode(language == QLatin1String("de") ? QStringLiteral("en") : QStringLiteral("de"));
         GovTestPage *page = makePage();
         page->button(activity)->click();
+        host->localization.setLanguageCode(language);
         for (const QString &text : texts) {
             const auto labels = page->overlay()->findChildren<QLabel *>();
             const auto buttons = page->overlay()->findChildren<QPushButton *>();

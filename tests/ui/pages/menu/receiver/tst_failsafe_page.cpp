@@ -15,6 +15,7 @@ namespace {
 
 using Capture = RXFailsafePage::Capture;
 using Entries = QList<QPair<int, int>>;
+using Entry = QPair<int, int>;
 
 constexpr int kReceiver = 1;
 constexpr int kPointA = 0;
@@ -118,6 +119,8 @@ private slots:
         QVERIFY(!page->panel()->isOpen());
         QCOMPARE(rig->device->parameter(2050)->value(), held);
         QCOMPARE(page->failsafeValue()->text(), QString::number(held));
+        // A screen reader reads the value, not only its caption.
+        QCOMPARE(page->failsafeValue()->accessibleName(), QStringLiteral("Throttle position: ") + QString::number(held));
         rig->settle();
         QCOMPARE(rig->writes(), 0);
         QCOMPARE(rig->entries(), (Entries{{kReceiver, kPointN}, {kReceiver, kPointA}}));
@@ -189,6 +192,65 @@ private slots:
             QCOMPARE(page->capture(), Capture::capturing);
             QCOMPARE(page->capturedValue(), 0);
         }
+    }
+
+    // The device does not take the command that ends the capture: the pilot
+    // is told, the panel comes back with the warning, and Close sends the
+    // same command again.
+    void leaveRefused_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("silent"); // unanswered, else refused
+        QTest::addColumn<Entry>("leaveTo");
+        QTest::addColumn<int>("held");
+        QTest::newRow("close refused") << "close" << false << Entry{kReceiver, kPointA} << 250;
+        QTest::newRow("close unanswered") << "close" << true << Entry{kReceiver, kPointA} << 250;
+        QTest::newRow("save refused") << "save" << false << Entry{kReceiver, kPointA} << -700;
+        QTest::newRow("page left, refused") << "left" << false << Entry{0, 0} << 250;
+        QTest::newRow("page left, unanswered") << "left" << true << Entry{0, 0} << 250;
+    }
+    void leaveRefused()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, silent);
+        QFETCH(Entry, leaveTo);
+        QFETCH(int, held);
+        const QString warning = QStringLiteral("The device did not leave the failsafe capture: the throttle output may "
+                                               "still be live. Keep clear of the motor and press Close to try again.");
+        auto *page = capturing();
+        rig->report(throttle(-700));
+        (silent ? rig->silentPoints : rig->refusedPoints).insert(kPointA);
+        if (ending == QLatin1String("close"))
+            page->closeButton()->click();
+        if (ending == QLatin1String("save"))
+            page->saveButton()->click();
+        if (ending == QLatin1String("left"))
+            page->onPageExit();
+        rig->settle();
+        QCOMPARE(page->capture(), Capture::leaveFailed);
+        QVERIFY(page->panel()->isOpen());
+        QCOMPARE(host->messages, QStringList{warning});
+        QVERIFY(page->warning()->isVisibleTo(page));
+        QCOMPARE(page->warning()->text(), warning);
+        QVERIFY(!page->saveButton()->isVisibleTo(page));
+        QVERIFY(!rig->device->hasMenuStatusCallback());
+        QCOMPARE(rig->device->parameter(2050)->value(), held);
+        QCOMPARE(rig->writes(), 0);
+        // Close sends the leave again; this time the device takes it.
+        rig->refusedPoints.clear();
+        rig->silentPoints.clear();
+        page->closeButton()->click();
+        rig->settle();
+        QCOMPARE(page->capture(), Capture::idle);
+        QVERIFY(!page->panel()->isOpen());
+        QCOMPARE(rig->entries(), (Entries{{kReceiver, kPointN}, leaveTo, leaveTo}));
+        QCOMPARE(host->messages.size(), 1);
+        // A new capture shows no warning.
+        page->startButton()->click();
+        rig->settle();
+        QCOMPARE(page->capture(), Capture::capturing);
+        QVERIFY(!page->warning()->isVisibleTo(page));
+        QVERIFY(page->saveButton()->isVisibleTo(page));
     }
 
     void demoModeNeverCaptures()

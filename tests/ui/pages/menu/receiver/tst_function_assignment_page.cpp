@@ -9,7 +9,6 @@
 #include "receiver_page_rig.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -167,14 +166,14 @@ private slots:
         const QStringList before = page->cellTexts();
         cellOf(page, 1)->click();
         cellOf(page, 6)->click();
-        QDialog *dialog = page->swapDialog();
+        PromptDialog *dialog = page->swapDialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("swapQuestion"))->text(),
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("promptText"))->text(),
                  QStringLiteral("Wollen Sie Funktion ControlFunction.THROTTLE (Kanal 1) mit Funktion "
                                 "ControlFunction.COLLECTIVE (Kanal 6) tauschen?"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Funktionen tauschen"));
         // Until the device has answered both, the table shows what it had.
-        dialog->accept();
+        dialog->press(1);
         QCOMPARE(page->cellTexts(), before);
         rig->settle();
         QCOMPARE(rig->writesSeen(), writes);
@@ -194,14 +193,13 @@ private slots:
         auto *page = makePage(Model::larger);
         cellOf(page, 2)->click();
         cellOf(page, 3)->click();
-        auto *buttons = page->swapDialog()->findChild<QDialogButtonBox *>();
-        for (QAbstractButton *b : buttons->buttons()) {
-            if (buttons->buttonRole(b) == QDialogButtonBox::RejectRole) {
-                QCOMPARE(b->text(), QStringLiteral("Abbrechen"));
-                b->click();
-            }
-        }
+        PromptDialog *dialog = page->swapDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->button(0)->text(), QStringLiteral("Abbrechen"));
+        dialog->button(0)->click();
         rig->settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!page->swapDialog());
         QCOMPARE(rig->writes(), 0);
         QCOMPARE(page->selectedChannels(), (QList<int>{2, 3}));
     }
@@ -468,12 +466,22 @@ private slots:
         rig->settle();
         QCOMPARE(page->scan(), Scan::idle);
         QVERIFY(!page->panel()->isOpen());
-        // Nothing left to start or to swap with.
+        // Nothing left to start or to swap with: a start fails and says so,
+        // a swap changes nothing.
+        const QStringList table = page->cellTexts();
         page->startButton()->click();
+        rig->settle();
+        QCOMPARE(page->scan(), Scan::failed);
+        QCOMPARE(page->statusText(), QStringLiteral("Scan failed: the device did not take the menu command"));
+        QVERIFY(page->panel()->isOpen());
+        page->closeButton()->click();
         cellOf(page, 1)->click();
         cellOf(page, 2)->click();
-        page->swapDialog()->accept();
+        QVERIFY(page->swapDialog());
+        page->swapDialog()->press(1);
         rig->settle();
+        QCOMPARE(page->cellTexts(), table);
+        QVERIFY(host->messages.isEmpty());
         delete page;
     }
 

@@ -70,12 +70,23 @@ private slots:
                      rig.settle(); // inside the 4 s the panel stays
                  }
              }},
-            {"rx_control_failed",
+            {"rx_control_aborted",
              [&](RxControlPage *p) {
                  p->startScan();
                  rig.settle();
                  rig.report(scanReport(1, 255));
                  rig.report(QByteArray::fromHex("210301"));
+             }},
+            {"rx_control_failed",
+             [&](RxControlPage *p) {
+                 // The device does not move on to the second point.
+                 rig.refusedPoints.insert(2);
+                 p->startScan();
+                 rig.settle();
+                 rig.report(scanReport(1, 255));
+                 rig.report(scanReport(1, 3));
+                 rig.settle();
+                 rig.refusedPoints.clear();
              }},
         };
         for (const auto &[name, drive] : controlStates) {
@@ -83,6 +94,8 @@ private slots:
             auto *page = new RxControlPage(rig.device.get(), &host);
             save(host, page);
             drive(page);
+            // The rows that came in last have finished coming in.
+            QTest::qWait(2 * kScanRowInMs);
             save(host, page, QString::fromLatin1(name) + suffix);
             checkAccessibleNames(page);
             delete page;

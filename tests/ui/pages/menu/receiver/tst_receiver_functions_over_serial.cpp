@@ -2,7 +2,9 @@
 // link manager and the real libserialport, against the simulated controller
 // on a pseudo-terminal: a function scan the pilot works through, a channel
 // swap whose second write the device refuses (the device ends as it began),
-// and a failsafe capture left midway (the device ends out of its menus).
+// a failsafe capture left midway (the device ends out of its menus), and a
+// failsafe capture whose end the device refuses (the pilot is told and ends
+// it again).
 
 #include "sim/serial_rig_ready.h"
 #include "menu_page_rig.h"
@@ -11,6 +13,7 @@
 #include "shell/widgets/section_pager.h"
 #include "ui/pages/menu/receiver/failsafe_page.h"
 #include "ui/pages/menu/receiver/function_assignment_page.h"
+#include "ui/pages/menu/scan_panel.h"
 #include "ui/pages/page_registry.h"
 
 #include "sim/serial_device_rig.h"
@@ -111,7 +114,7 @@ private Q_SLOTS:
         page->onChannelTap(otherChannel);
         page->onChannelTap(collectiveChannel);
         QVERIFY(page->swapDialog());
-        page->swapDialog()->accept();
+        page->swapDialog()->press(1);
         QVERIFY(rig.runUntil([&] { return !host.messages.isEmpty(); }, 5000));
         rig.runFor(300);
         QCOMPARE(deviceMap(rig), before);
@@ -164,6 +167,39 @@ private Q_SLOTS:
             rig.withController([](const SimulatedController &c) { return c.menuType(); }),
             rig.withController([](const SimulatedController &c) { return c.menuPoint(); })));
         QCOMPARE(rig.device()->parameter(2050)->value(), held);
+        QVERIFY(!rig.device()->hasMenuStatusCallback());
+    }
+
+    // Close is refused: the throttle stays live, the pilot is told, and the
+    // Close of the warning takes the device out of the capture.
+    void failsafeLeaveRefused()
+    {
+        SerialDeviceRig &rig = *m_rig;
+        rig.withController([](SimulatedController &c) {
+            c.receiverFunctions().throttle = -1000;
+            c.receiverFunctions().refusedLeaves = 1;
+        });
+        const auto live = [&rig] {
+            return rig.withController(
+                [](const SimulatedController &c) { return ReceiverFunctions::throttleLive(c.menuType(), c.menuPoint()); });
+        };
+        Host host;
+        auto *page = new RXFailsafePage(rig.device(), &host);
+        host.show();
+        page->startButton()->click();
+        QVERIFY(rig.runUntil([&] { return page->capturedValue() == -1000; }, 5000));
+        page->closeButton()->click();
+        QVERIFY(rig.runUntil([&] { return page->capture() == RXFailsafePage::Capture::leaveFailed; }, 3000));
+        QVERIFY(live());
+        QVERIFY(page->panel()->isOpen());
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(host.messages.first().startsWith(QStringLiteral("The device did not leave the failsafe capture")));
+        page->closeButton()->click();
+        QVERIFY(rig.runUntil([&] { return page->capture() == RXFailsafePage::Capture::idle && !live(); }, 3000));
+        QVERIFY(!page->panel()->isOpen());
+        QCOMPARE(rig.withController([](const SimulatedController &c) { return c.menuEntries().last(); }),
+                 (MenuEntry{receiver::kMenu, 0}));
+        QCOMPARE(host.messages.size(), 1);
         QVERIFY(!rig.device()->hasMenuStatusCallback());
     }
 

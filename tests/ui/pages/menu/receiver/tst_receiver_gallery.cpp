@@ -98,6 +98,8 @@ private slots:
             page->startScan();
             rig.scheduler.advance(30);
             act(page);
+            // The rows that came in last have finished coming in.
+            QTest::qWait(2 * kScanRowInMs);
             QVERIFY(page->panelShown());
             checkAccessibleNames(page->panel());
             save(host, page, QStringLiteral("rx_type_scan_%1_").arg(QLatin1String(name)) + suffix);

@@ -3,6 +3,7 @@
 // telemetry word and the write of each, failures, the menu points and the
 // page slots.
 
+#include "device/qvdevice_manager.h"
 #include "ui/pages/menu/receiver/receiver_overview_page.h"
 #include "ui/pages/menu/receiver/sys_port_page.h"
 #include "ui/pages/menu/receiver/telemetry_page.h"
@@ -319,6 +320,43 @@ private slots:
         rig->settle();
         QCOMPARE(poles->valueText(), before);
         QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter 3001")});
+    }
+
+    // In demo mode the telemetry page, its sliders and its picker alike, and
+    // the SYS port page change the application's values only: nothing goes
+    // to the link and nothing fails.
+    void demoModeChangesTheApplicationsValuesOnly_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("value");
+        QTest::newRow("telemetry: pole count slider") << "poles" << 3001 << 5;
+        QTest::newRow("telemetry: protocol picker") << "telemetry" << 5000 << 0x0208;
+        QTest::newRow("SYS port: protocol picker") << "sysPort" << 5000 << 0x0410;
+    }
+    void demoModeChangesTheApplicationsValuesOnly()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, id);
+        QFETCH(int, value);
+        rig->setRecord(3001, 1, 12, 4, 4);
+        rig->setRecord(5000, 0, 1056, 0, 0x0210);
+        QVDeviceManager::setDemoMode(true);
+        rig->link.silent = true;
+        MenuPageHost host;
+        if (control == QLatin1String("poles")) {
+            auto *page = new RXTelemPage(rig->device.get(), &host);
+            sliderNamed(page, QStringLiteral("Pole count"))->plusButton()->click();
+        } else {
+            ProtocolWordPage *page = makeWordPage(control == QLatin1String("sysPort"), &host);
+            page->chooseProtocol(control == QLatin1String("sysPort") ? 4 : 8);
+            rig->settle();
+            QCOMPARE(page->shownByte(), control == QLatin1String("sysPort") ? 4 : 8);
+        }
+        rig->settle();
+        QCOMPARE(rig->device->parameter(id)->value(), value);
+        QCOMPARE(rig->writesSeen(), (QList<QPair<int, int>>{}));
+        QVERIFY(host.messages.isEmpty());
     }
 
     void germanTexts()

@@ -209,25 +209,71 @@ private slots:
         QCOMPARE(page->candidate(), std::nullopt);
     }
 
+    // Cancel, and leaving the page, which does what Cancel does.
+    // The device's scan turned bank switching and the protocol word off; when
+    // they cannot be read back, they show that, and the pilot is told.
+    void aFailedReadBackTakesTheScansZeros_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("read refused") << false;
+        QTest::newRow("read unanswered") << true;
+    }
+    void aFailedReadBackTakesTheScansZeros()
+    {
+        QFETCH(bool, silent);
+        rig->setRecord(2500, 0, 255, 0, 4);
+        rig->setRecord(5000, 0, 1056, 0, 0x0210);
+        start();
+        rig->link.drop = [silent](const FakeDeviceLink::Request &r) {
+            return silent && r.cmd == SysCommand::CMDGetEEPAddrbyID;
+        };
+        rig->link.answer = [](const FakeDeviceLink::Request &r) -> std::optional<QByteArray> {
+            if (r.cmd == SysCommand::CMDGetEEPAddrbyID)
+                return QByteArray(1, 1);
+            return std::nullopt;
+        };
+        for (int i = 0; i < 9; ++i) {
+            report(typeReport(12));
+            rig->scheduler.advance(250);
+        }
+        QCOMPARE(page->scanState(), RxTypePage::ScanState::found);
+        rig->settle();
+        QCOMPARE(rig->device->parameter(2500)->value(), 0);
+        QCOMPARE(rig->device->parameter(5000)->value(), 0);
+        QCOMPARE(rig->device->parameter(2000)->value(), 12);
+        QCOMPARE(host->messages,
+                 QStringList{QStringLiteral("The receiver settings could not be read back from the device. Bank "
+                                            "switching and the SYS port and telemetry protocols are shown as off; "
+                                            "check them before you change them.")});
+    }
+
     void cancelEndsTheScanInEveryState_data()
     {
         QTest::addColumn<int>("reports"); // of SBUS, 250 ms apart
         QTest::addColumn<bool>("stopsTheDevice");
-        QTest::newRow("searching") << 0 << true;
-        QTest::newRow("holding") << 3 << true;
-        QTest::newRow("found") << 9 << false;
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("searching") << 0 << true << false;
+        QTest::newRow("holding") << 3 << true << false;
+        QTest::newRow("found") << 9 << false << false;
+        QTest::newRow("searching, page left") << 0 << true << true;
+        QTest::newRow("holding, page left") << 3 << true << true;
+        QTest::newRow("found, page left") << 9 << false << true;
     }
     void cancelEndsTheScanInEveryState()
     {
         QFETCH(int, reports);
         QFETCH(bool, stopsTheDevice);
+        QFETCH(bool, leave);
         start();
         for (int i = 0; i < reports; ++i) {
             report(typeReport(4));
             rig->scheduler.advance(250);
         }
         const qsizetype before = rig->menuCommands().size();
-        button("cancelScan")->click();
+        if (leave)
+            page->onPageExit();
+        else
+            button("cancelScan")->click();
         QVERIFY(!page->panelShown());
         QCOMPARE(page->scanState(), RxTypePage::ScanState::idle);
         QVERIFY(!rig->device->hasMenuStatusCallback());
@@ -323,6 +369,10 @@ private slots:
         QVERIFY(!rig->device->hasMenuStatusCallback());
         rig->settle();
         QVERIFY(!rig->device->hasMenuStatusCallback());
+        // The device's scan is stopped as by Cancel: its point entered afresh,
+        // and no scan started after that.
+        QCOMPARE(rig->menuCommands().count(kEnterA), 2);
+        QCOMPARE(rig->menuCommands().last(), kEnterA);
     }
 
     void aLostDeviceEndsTheScan()

@@ -10,6 +10,7 @@
 #include "menu_page_rig.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QPushButton>
 #include <QTest>
 
@@ -215,6 +216,44 @@ private slots:
                  (QList<QByteArray>{hex("000309"), hex("000000"), hex("000300"), hex("000000"), hex("000309")}));
     }
 
+    // The measuring position not taken: the pilot is told, once per turn of
+    // the page; an answer for a turn that is over tells nothing.
+    void pitchPageTellsWhenNotMeasuring_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("leaveAtOnce");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("taken") << "accept" << false << false;
+        QTest::newRow("refused") << "refuse" << false << true;
+        QTest::newRow("unanswered") << "silent" << false << true;
+        QTest::newRow("refused after the page was left") << "refuse" << true << false;
+    }
+    void pitchPageTellsWhenNotMeasuring()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, leaveAtOnce);
+        QFETCH(bool, told);
+        const QByteArray enter = hex("000309");
+        rig->link.drop = [answer, enter](const FakeDeviceLink::Request &r) {
+            return answer == QLatin1String("silent") && r.cmd == SysCommand::CMDMenuControl && r.payload == enter;
+        };
+        rig->link.answer = [answer, enter](const FakeDeviceLink::Request &r) -> std::optional<QByteArray> {
+            if (answer == QLatin1String("refuse") && r.cmd == SysCommand::CMDMenuControl && r.payload == enter)
+                return QByteArray(1, 1);
+            return std::nullopt;
+        };
+        MenuPageHost host;
+        auto *page = new RescPitchPage(rig->device.get(), &host);
+        page->onPageEnter();
+        if (leaveAtOnce)
+            page->onPageExit();
+        rig->settle();
+        const QStringList expected{QStringLiteral("The device did not take its measuring position: the pitch you "
+                                                  "measure now is not the rescue pitch. Open the page again to retry.")};
+        QCOMPARE(host.messages, told ? expected : QStringList{});
+        QCOMPARE(rig->menuCommands().first(), enter);
+    }
+
     void pitchBlocksHoldTwoBoxes()
     {
         rig->setRecord(2500, 0, 255, 0, 4);
@@ -237,13 +276,19 @@ private slots:
         MenuPageHost host;
         auto *page = new RescueTrimPage(rig->device.get(), &host);
         host.show();
-        QCOMPARE(page->findChildren<QVSlider *>().size(), 2);
+        QCOMPARE(visibleSliders(page), 2);
         QVERIFY(!showsText(page, QStringLiteral("Bank 1")));
         rig->setRecord(2500, 0, 255, 0, 0);
-        QCOMPARE(page->findChildren<QVSlider *>().size(), 2);
+        QCOMPARE(visibleSliders(page), 2);
     }
 
 private:
+    static int visibleSliders(QWidget *page)
+    {
+        const QList<QVSlider *> sliders = page->findChildren<QVSlider *>();
+        return int(std::count_if(sliders.begin(), sliders.end(), [page](QVSlider *s) { return s->isVisibleTo(page); }));
+    }
+
     std::unique_ptr<MenuPageRig> rig;
 };
 
