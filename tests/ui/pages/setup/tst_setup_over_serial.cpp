@@ -120,7 +120,7 @@ private Q_SLOTS:
         QPushButton *other = held == 1 ? toggle->negativeSegment() : toggle->positiveSegment();
         QTest::mouseClick(other, Qt::LeftButton);
         QVERIFY(rig().runUntil([&] { return !m_host->messages.isEmpty(); }, 2000));
-        QCOMPARE(m_host->messages, QStringList{QStringLiteral("Error saving parameter 1313")});
+        QCOMPARE(m_host->messages, QStringList{QStringLiteral("Error saving parameter : 1313")});
         QCOMPARE(toggle->value(), held);
         QCOMPARE(rig().device()->parameter(1313)->value(), held);
         QCOMPARE(rig().withController([](const SimulatedController &c) { return c.params().value(1313).value; }), held);

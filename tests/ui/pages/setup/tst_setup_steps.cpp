@@ -460,7 +460,7 @@ private slots:
         QCOMPARE(s.value(1160), refused ? 0 : 30);
         QCOMPARE(g->rotation()->value(), refused ? 0.0 : 30.0);
         QCOMPARE(g->drawing().rotation, refused ? 0.0 : 30.0);
-        QCOMPARE(s.host.messages, refused ? QStringList{QStringLiteral("Error saving parameter 1160")} : QStringList());
+        QCOMPARE(s.host.messages, refused ? QStringList{QStringLiteral("Error saving parameter : 1160")} : QStringList());
     }
 
     // The custom page writes each servo; step G draws what the device holds.
