@@ -202,9 +202,17 @@ void InterfaceManager::_collectLines(const QByteArray &chunk)
         if (line.isEmpty())
             continue;
         qCDebug(lcLink).noquote() << "adapter >>" << AdapterInput::masked(line);
+        // The answer is the whole line, or what follows a carriage return
+        // in it: a stray fragment ended by a carriage return alone may come
+        // before the answer on the same line.
+        QStringList candidates{line};
+        for (qsizetype cr = line.indexOf(QLatin1Char('\r')); cr >= 0; cr = line.indexOf(QLatin1Char('\r'), cr + 1))
+            candidates << line.mid(cr + 1).trimmed();
         for (const LineListener &listener : _lineListeners) {
-            if (listener.answer.isOpen() && listener.pattern.match(line).hasMatch())
-                listener.answer.complete(line);
+            for (const QString &candidate : std::as_const(candidates)) {
+                if (listener.answer.isOpen() && listener.pattern.match(candidate).hasMatch())
+                    listener.answer.complete(candidate);
+            }
         }
         std::erase_if(_lineListeners, [](const LineListener &l) { return !l.answer.isOpen(); });
     }

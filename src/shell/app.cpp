@@ -2,7 +2,7 @@
 
 #include "settings/app_settings.h"
 #include "shell/home_screen.h"
-#include "shell/widgets/themed_style.h"
+#include "ui/kit/themed_style.h"
 #include "link/interface_manager.h"
 #include "link/version_checker.h"
 #include "settings/theme.h"
@@ -27,9 +27,6 @@ MyApp::MyApp(const PlatformServices &platform, AppConfig config, QWidget *window
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(m_theme, &ThemeController::changed, this, &MyApp::applyTheme);
-    // The platform's style, with controls drawn in the theme's colours where
-    // the stock ones would vanish on a dark surface.
-    QApplication::setStyle(new ThemedStyle);
     applyTheme();
     if (m_window)
         m_window->setWindowTitle(title());
@@ -113,9 +110,7 @@ void MyApp::applyTheme()
         before->setGeometry(rect());
         before->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    const ThemeData &theme = m_theme->current();
-    qApp->setPalette(theme.palette());
-    qApp->setStyleSheet(theme.styleSheet());
+    applyAppLook(m_theme->current());
     if (!before)
         return;
     before->show();

@@ -1,5 +1,6 @@
 // The desktop host as Tarvik_Flow runs it, with a look at its window once it
-// shows: prints what it found, one "key=value" a line, then closes the window
+// shows: prints what it found, one "key=value" a line (with "notice" the
+// text shown in place of the application), then closes the window
 // as a pilot would. With TARVIK_PROBE_GEOMETRY="x,y,w,h" it first moves and
 // sizes the window there.
 
@@ -41,8 +42,11 @@ int main(int argc, char **argv)
         const QStringList wanted = qEnvironmentVariable("TARVIK_PROBE_GEOMETRY").split(u',', Qt::SkipEmptyParts);
         if (wanted.size() == 4)
             window.setGeometry(wanted[0].toInt(), wanted[1].toInt(), wanted[2].toInt(), wanted[3].toInt());
-        const bool loaded = window.centralWidget() && !qobject_cast<QLabel *>(window.centralWidget());
+        const auto *notice = qobject_cast<QLabel *>(window.centralWidget());
+        const bool loaded = window.centralWidget() && !notice;
         std::printf("geometry=%s\n", qPrintable(rectText(window.geometry())));
+        if (notice)
+            std::printf("notice=%s\n", qPrintable(notice->text().simplified()));
         std::printf("onscreen=%d\n", onSomeScreen(window.frameGeometry()) ? 1 : 0);
         std::printf("application=%d\n", loaded ? 1 : 0);
         std::printf("pictures=%d\n", QFile::exists(QStringLiteral(":/assets/tarvik_logo/app_icon.png")) ? 1 : 0);

@@ -116,6 +116,23 @@ private slots:
         }
     }
 
+    // Without its library (a host copied away alone) the window tells the
+    // pilot so, with the loader's reason, and still closes as usual.
+    void toldWhenTheLibraryIsMissing()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString probe = QDir(folder.path()).filePath(QStringLiteral("host_probe"));
+        QVERIFY(QFile::copy(QStringLiteral(HOST_PROBE), probe));
+        QVERIFY(QFile::setPermissions(probe, QFile::permissions(QStringLiteral(HOST_PROBE))));
+        const Run run = runProbe(probe);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.facts.value(QStringLiteral("application")), QStringLiteral("0"));
+        const QString prefix = QStringLiteral("The application library could not be loaded: ");
+        const QString notice = run.facts.value(QStringLiteral("notice"));
+        QVERIFY2(notice.startsWith(prefix) && notice.size() > prefix.size(), qPrintable(notice));
+    }
+
     // cmake --install into a fresh prefix: the host, its library in its own
     // folder, the desktop entry and the icons. Started from another folder,
     // the installed host loads the installed library, which brings its

@@ -373,6 +373,23 @@ private Q_SLOTS:
         QVERIFY(r->run(r->manager->enterBleConfig()));
     }
 
+    // The adapter's answer after a stray fragment ended by a line break of
+    // either kind ("d", CR, then "#OK+TLKTXD!" CR LF): the unlock is taken.
+    void anAnswerAfterAFragmentUnlocks_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("carriage return") << QStringLiteral("d\r");
+        QTest::newRow("line feed") << QStringLiteral("d\n");
+        QTest::newRow("both") << QStringLiteral("d\r\n");
+    }
+    void anAnswerAfterAFragmentUnlocks()
+    {
+        QFETCH(QString, before);
+        r->ble.adapter.unlockPrefix = before + QStringLiteral("#");
+        r->connectBle();
+        QVERIFY(r->manager->bleUnlocked());
+    }
+
     // --- Unlock and PIN prompts -----------------------------------------
 
     void unlockAndPinPrompts_data()

@@ -1,4 +1,7 @@
 #include "shell/pickers/native_picker.h"
+#include "ui/kit/overlay_page.h"
+#include "ui/pages/menu/parameter/control_style_page.h"
+#include "ui/pages/setup/setup_g_mixing_page.h"
 #include "settings/theme.h"
 #include "shell/widgets/connection_row.h"
 #include "shell/widgets/pin_dialog.h"
@@ -250,6 +253,54 @@ private slots:
         QVERIFY(!f.home().serialActive());
         QVERIFY(!f.home().bleActive());
         QVERIFY(f.settleUntil([&] { return f.home().snackBar()->current() == message; }, 30000));
+    }
+
+    // An editor opened over the whole window (the custom servo layout, the
+    // stick parameters) closes with its device, lost or disconnected: it
+    // never stays over the disconnected view bound to nothing.
+    void overlaysCloseWithTheirDevice_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<bool>("lost"); // else the pilot disconnects
+        for (const char *editor : {"servo layout", "stick parameters"}) {
+            QTest::addRow("%s, device lost", editor) << QString::fromLatin1(editor) << true;
+            QTest::addRow("%s, disconnected", editor) << QString::fromLatin1(editor) << false;
+        }
+    }
+    void overlaysCloseWithTheirDevice()
+    {
+        QFETCH(QString, editor);
+        QFETCH(bool, lost);
+        ShellFixture f;
+        connectOverUsb(f);
+        QvDevice *device = f.devices().device();
+        QVERIFY(device);
+        // The page that opens it, as the pager shows it in the window.
+        if (editor == QLatin1String("servo layout")) {
+            auto *g = new SetupGSwashplateMixingPage(device, &f.window);
+            g->show();
+            g->openCustomPage();
+        } else {
+            auto *style = new ParamStyle(device, &f.window);
+            style->show();
+            style->openParamsEditDialog(0);
+        }
+        f.settle();
+        QPointer<OverlayPage> overlay = f.window.findChild<OverlayPage *>();
+        QVERIFY(overlay);
+        QVERIFY(overlay->isVisible());
+        // The page below has no device left to refresh from: it hears nothing.
+        QSignalSpy heard(overlay.data(), &OverlayPage::closed);
+
+        if (lost)
+            f.serial.silent = true;
+        else
+            f.home().handleSerialPressed();
+        QVERIFY(f.settleUntil([&] { return f.home().disconnectedView() != nullptr; }));
+        QVERIFY(overlay.isNull() || !overlay->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(overlay.isNull());
+        QCOMPARE(heard.count(), 0);
     }
 
     void demoFlow()

@@ -1,6 +1,7 @@
 #include "settings/theme_colors.h"
 #include "shell/widgets/connection_row.h"
 #include "shell/widgets/disconnected_view.h"
+#include "shell/widgets/section_pager.h"
 #include "shell/widgets/settings_view.h"
 #include "shell_fixture.h"
 
@@ -51,6 +52,28 @@ void addThemes()
     QTest::addColumn<QString>("theme");
     for (const char *theme : {"light", "dark", "system"})
         QTest::newRow(theme) << QString::fromLatin1(theme);
+}
+
+void addLightAndDark()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+// Empty when a check box's indicator stands out in the picture: the box
+// against the surface, and when ticked the tick against the box's fill;
+// else what does not.
+QString checkBoxFault(const QImage &image, const QRect &indicator, const QColor &surface, bool checked)
+{
+    const double ratio = strongestContrast(image, indicator, surface);
+    if (ratio < 3.0)
+        return QStringLiteral("check box (%1) at %2:1 against %3").arg(checked).arg(ratio, 0, 'f', 2).arg(surface.name());
+    if (!checked)
+        return {};
+    const QColor fill = image.pixelColor(indicator.left() + 3, indicator.top() + 3);
+    const double tick = strongestContrast(image, indicator, fill);
+    return tick < 3.0 ? QStringLiteral("tick at %1:1").arg(tick, 0, 'f', 2) : QString();
 }
 
 ShellFixture::Options themed(const QString &theme)
@@ -150,12 +173,7 @@ private slots:
     // outline, and the check box's state, against the surface; the disabled
     // "Save & restart" reads as disabled: a neutral grey whose label can
     // still be made out.
-    void settingsControlsStandOut_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("light") << QStringLiteral("light");
-        QTest::newRow("dark") << QStringLiteral("dark");
-    }
+    void settingsControlsStandOut_data() { addLightAndDark(); }
     void settingsControlsStandOut()
     {
         QFETCH(QString, theme);
@@ -189,14 +207,8 @@ private slots:
         const QRect indicator = areaOf(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box));
         for (bool checked : {false, true}) {
             box->setChecked(checked);
-            const QImage image = grabScreen();
-            const double ratio = strongestContrast(image, indicator, surface);
-            QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("check box (%1) at %2:1").arg(checked).arg(ratio, 0, 'f', 2)));
-            if (checked) {
-                const QColor fill = image.pixelColor(indicator.left() + 3, indicator.top() + 3);
-                const double tick = strongestContrast(image, indicator, fill);
-                QVERIFY2(tick >= 3.0, qPrintable(QStringLiteral("tick at %1:1").arg(tick, 0, 'f', 2)));
-            }
+            const QString fault = checkBoxFault(grabScreen(), indicator, surface, checked);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
 
         QPushButton *save = screen->saveButton();
@@ -215,6 +227,52 @@ private slots:
         QVERIFY2(fill.hsvSaturation() < 40, qPrintable(fill.name()));
         const double label = strongestContrast(image, button.adjusted(8, 4, -8, -4), fill);
         QVERIFY2(label >= 2.0, qPrintable(QStringLiteral("disabled label at %1:1").arg(label, 0, 'f', 2)));
+    }
+
+    // The check boxes of a menu page (the rescue parameters of the demo
+    // device), unticked and ticked, as the running application draws them:
+    // the box against the page, the tick against the box.
+    void menuPageCheckBoxesStandOut_data() { addLightAndDark(); }
+    void menuPageCheckBoxesStandOut()
+    {
+        QFETCH(QString, theme);
+        ShellFixture f(themed(theme));
+        f.home().startDemo();
+        QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
+        const QList<PageSection> sections = standardSections()(*f.devices().device());
+        int rescue = -1;
+        for (int i = 0; i < sections.size(); ++i) {
+            if (sections.at(i).title == QLatin1String("Rescue"))
+                rescue = i;
+        }
+        QVERIFY(rescue >= 0);
+        f.devices().openSection(rescue);
+        f.settle(500);
+        auto *pager = f.window.findChild<SectionPager *>();
+        QVERIFY(pager);
+        pager->jumpTo(1);
+        f.settle(500);
+        QWidget *page = pager->currentPage();
+        QCheckBox *box = nullptr;
+        for (QCheckBox *candidate : page->findChildren<QCheckBox *>()) {
+            if (candidate->isVisible()) {
+                box = candidate;
+                break;
+            }
+        }
+        QVERIFY(box);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicatorInBox = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QRect indicator(box->mapTo(page, indicatorInBox.topLeft()), indicatorInBox.size());
+        for (bool checked : {false, true}) {
+            box->setChecked(checked);
+            const QImage image = page->grab().toImage();
+            // Left of the box: the page's surface.
+            const QColor surface = image.pixelColor(indicator.left() - 2, indicator.center().y());
+            const QString fault = checkBoxFault(image, indicator, surface, checked);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
     }
 };
 

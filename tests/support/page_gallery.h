@@ -5,6 +5,7 @@
 // a PNG, and the check that every control a pilot can reach has a name.
 
 #include "settings/theme.h"
+#include "ui/kit/themed_style.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -35,11 +36,11 @@ inline void addGalleryRows(std::initializer_list<int> bankCounts = {})
     }
 }
 
+// The application's own look in that theme (its style, palette and style
+// sheet), so that a gallery shows what the pilot sees.
 inline void applyGalleryTheme(bool dark)
 {
-    const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
-    qApp->setPalette(theme.palette());
-    qApp->setStyleSheet(theme.styleSheet());
+    applyAppLook(dark ? buildDarkTheme() : buildLightTheme());
 }
 
 // Sizes host and page so that the page's scrolling content shows whole.

@@ -648,7 +648,12 @@ void DevicePage::showMessage(const QString &message)
         qDebug() << message;
 }
 
+QString DevicePage::saveFailureMessage(int id) const
+{
+    return texts().errorSavingParameter() + QStringLiteral(": ") + QString::number(id);
+}
+
 void DevicePage::reportSaveFailure(int id)
 {
-    showMessage(texts().errorSavingParameter() + QString::number(id));
+    showMessage(saveFailureMessage(id));
 }

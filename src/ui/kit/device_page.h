@@ -282,7 +282,10 @@ protected:
     void setDemoWrites(DemoWrites demo) { m_demoWrites = demo; }
 
     void showMessage(const QString &message);
-    // "Error saving parameter <id>" to the user; a page may word it its own way.
+    // "Error saving parameter : <id>": the words for a write of that id the
+    // device did not take.
+    QString saveFailureMessage(int id) const;
+    // Tells the user saveFailureMessage(id); a page may word it its own way.
     virtual void reportSaveFailure(int id);
 
     void showEvent(QShowEvent *event) override;

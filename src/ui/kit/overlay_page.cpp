@@ -7,6 +7,13 @@ OverlayPage::OverlayPage(QvDevice *device, QWidget *parent)
     : DevicePage(device, parent)
 {
     setBackAction([this] { close(); });
+    // Over the whole window it would outlast the pages below it: with its
+    // device gone (lost, disconnected) it closes, rather than stay over the
+    // disconnected view with controls bound to nothing.
+    // The page below, going too, hears nothing: it has no device to
+    // refresh from.
+    if (device)
+        connect(device, &QObject::destroyed, this, [this] { dismiss(); });
 }
 
 void OverlayPage::openOver(QWidget *host)
@@ -31,14 +38,20 @@ void OverlayPage::keyPressEvent(QKeyEvent *event)
 
 void OverlayPage::close()
 {
+    if (dismiss())
+        emit closed();
+}
+
+bool OverlayPage::dismiss()
+{
     if (m_closing)
-        return;
+        return false;
     m_closing = true;
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
     hide();
     deleteLater();
-    emit closed();
+    return true;
 }
 
 bool OverlayPage::eventFilter(QObject *watched, QEvent *event)

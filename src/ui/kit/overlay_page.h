@@ -4,7 +4,8 @@
 
 // A device page opened over the whole window rather than in the section
 // pager (an editor a page opens): a back arrow before its title, and Esc,
-// close it. The page below stays where it is and hears closed().
+// close it, and the page below stays where it is and hears closed(). It
+// also closes when its device goes, without a word to the page below.
 class OverlayPage : public DevicePage
 {
     Q_OBJECT
@@ -24,5 +25,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Hides and deletes the page; false when it is closing already.
+    bool dismiss();
+
     bool m_closing = false;
 };

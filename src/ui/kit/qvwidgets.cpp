@@ -91,38 +91,34 @@ QToolButton *iconButton(const QString &tooltip, QWidget *parent)
     return button;
 }
 
-// The reset button: its icon on a rounded tile of the palette's alternate
-// base, no border. Painted here rather than by a style sheet of its own,
-// which each slider of a page would have parsed and polished anew.
-class ResetButton : public QToolButton
-{
-public:
-    explicit ResetButton(QWidget *parent) : QToolButton(parent)
-    {
-        setIconSize(QSize(24, 24));
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(palette().color(QPalette::AlternateBase));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-        QRect target(QPoint(), iconSize());
-        target.moveCenter(rect().center());
-        icon().paint(&p, target, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-        if (hasFocus()) {
-            p.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-        }
-    }
-};
-
 } // namespace
+
+// --- ResetButton ---------------------------------------------------------------------------
+
+ResetButton::ResetButton(QWidget *parent) : QToolButton(parent)
+{
+    setIconSize(QSize(24, 24));
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ResetButton::paintEvent(QPaintEvent *)
+{
+    // Painted here rather than by a style sheet of its own, which each
+    // slider of a page would have parsed and polished anew.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().color(QPalette::AlternateBase));
+    p.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    QRect target(QPoint(), iconSize());
+    target.moveCenter(rect().center());
+    icon().paint(&p, target, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kCornerRadius - 1, kCornerRadius - 1);
+    }
+}
 
 QVSlider::QVSlider(QWidget *parent)
     : QWidget(parent)

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QSlider>
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
@@ -17,7 +18,6 @@
 class AppLocalizations;
 class QLabel;
 class QPushButton;
-class QToolButton;
 class QVBoxLayout;
 class QVData;
 class QvDevice;
@@ -63,6 +63,22 @@ const AppLocalizations &textsFor(const QObject *context);
 int roundParameterValue(double value);
 
 // --- Building blocks ---------------------------------------------------------------------
+
+// The reset button of a slider or of a box of sliders: the restore icon on
+// a filled rounded tile of the palette's alternate base, without a border.
+// Its owner gives it its size, icon, tooltip and name.
+class ResetButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr double kCornerRadius = 8;
+
+    explicit ResetButton(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 // The parameter slider row: caption (and optional reset button) above the
 // slider, minus button, value text and plus button below. It holds the value

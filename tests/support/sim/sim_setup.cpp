@@ -1,7 +1,9 @@
 // The setup menu's steps beyond the tail: step I reports the roll and pitch
 // sticks, step L the collective, and step K whether the swashplate stands in
 // its cyclic measuring position, which a stick pulse at step K toggles. The
-// position stays when another step opens: only the pulse moves it back.
+// pulse counts only whole at step K: full stick, then its release, with no
+// other step opened between. The position stays when another step opens:
+// only the pulse moves it back.
 
 #include "simulated_controller.h"
 
@@ -18,9 +20,16 @@ constexpr int kFullStick = 1600;
 
 void SimulatedController::setupStick(int selector, int value)
 {
-    // The pulse goes to full stick and back; the swashplate moves on the first half.
-    if (m_menuType == kSetupMenu && m_menuPoint == kPointK && selector == kMeasureSelector && value == kFullStick)
+    const bool atK = m_menuType == kSetupMenu && m_menuPoint == kPointK && selector == kMeasureSelector;
+    // The swashplate moves on the release of a press made at the same step.
+    if (atK && value == 0 && m_measurePressed)
         m_measuring = !m_measuring;
+    m_measurePressed = atK && value == kFullStick;
+}
+
+void SimulatedController::setupMenuEntered()
+{
+    m_measurePressed = false;
 }
 
 void SimulatedController::setupLiveData(int &flags, int &first, int &second) const

@@ -247,6 +247,8 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
     if (payload.isEmpty())
         return {};
     const int sub = uint8_t(payload.at(0));
+    if (sub != 1)
+        m_menuRequests.append(payload);
     switch (sub) {
     case 0: // enter a menu point
         if (payload.size() < 3)
@@ -256,6 +258,7 @@ QByteArray SimulatedController::menuControl(const QByteArray &payload)
         m_menuType = uint8_t(payload.at(1));
         m_menuPoint = uint8_t(payload.at(2));
         m_receiverScan = false;
+        setupMenuEntered();
         m_menuEntries.append({m_menuType, m_menuPoint});
         return QByteArray(1, char(0));
     case 1: // status, the keep-alive

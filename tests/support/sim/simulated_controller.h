@@ -146,6 +146,9 @@ public:
     int menuPoint() const { return m_menuPoint; }
     // Every menu point entered, in order (leaving the menus is NO_MENU, 0).
     const QList<MenuEntry> &menuEntries() const { return m_menuEntries; }
+    // Every menu control request but the keep-alive's status, in the order
+    // it arrived.
+    const QList<QByteArray> &menuRequests() const { return m_menuRequests; }
     QMap<int, int> requestCounts() const { return m_requestCounts; }
     // Whether the swashplate stands in the cyclic measuring position.
     bool measuring() const { return m_measuring; }
@@ -170,6 +173,7 @@ private:
     QByteArray menuStatus() const;
     // The setup menu's stick control and live data (sim_setup.cpp).
     void setupStick(int selector, int value);
+    void setupMenuEntered();
     void setupLiveData(int &flags, int &first, int &second) const;
     // The receiver menu (sim_receiver.cpp).
     void followReceiverStick(const QByteArray &payload);
@@ -190,6 +194,7 @@ private:
     int m_menuType = 0, m_menuPoint = 0;
     QMap<int, int> m_menuValues;
     QList<MenuEntry> m_menuEntries;
+    QList<QByteArray> m_menuRequests;
     QByteArray m_uploaded;
     int m_uploadUnits = 0;
     int m_factoryResets = 0;
@@ -197,6 +202,7 @@ private:
     std::chrono::steady_clock::time_point m_silentUntil{};
     QMap<int, int> m_requestCounts;
     bool m_measuring = false;
+    bool m_measurePressed = false;
     ReceiverFunctions m_receiverFunctions;
     std::optional<int> m_receiver;
     bool m_receiverScan = false;

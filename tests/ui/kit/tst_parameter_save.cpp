@@ -225,9 +225,9 @@ void TstParameterSave::sliderEndWritesShownValue_data()
 
     QTest::newRow("accepted, half rounds up") << int(Answer::accept) << 62.5 << 63 << 63 << QString();
     QTest::newRow("refused returns to the device's value")
-        << int(Answer::refuse) << 62.0 << 40 << 40 << QStringLiteral("Error saving parameter 1100");
+        << int(Answer::refuse) << 62.0 << 40 << 40 << QStringLiteral("Error saving parameter : 1100");
     QTest::newRow("timeout returns to the device's value")
-        << int(Answer::silent) << 62.0 << 40 << 40 << QStringLiteral("Error saving parameter 1100");
+        << int(Answer::silent) << 62.0 << 40 << 40 << QStringLiteral("Error saving parameter : 1100");
 }
 
 void TstParameterSave::sliderEndWritesShownValue()
@@ -288,7 +288,7 @@ void TstParameterSave::toggleReturnsOnRefusal()
     QCOMPARE(page->toggle->value(), -1);
     QVERIFY(rig->runUntil([&] { return !host.messages.isEmpty(); }));
     QCOMPARE(page->toggle->value(), 1);
-    QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter 1110")});
+    QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter : 1110")});
     QCOMPARE(rig->lastWrite(), FakeQvDevice::writePayload(kDirection, -1 & 0xFFFF));
 }
 
@@ -313,7 +313,7 @@ void TstParameterSave::boundControlsFollowOneWrite_data()
     QTest::addColumn<int>("writes");
     QTest::addColumn<QStringList>("messages");
 
-    const QStringList failed{QStringLiteral("Error saving parameter 1100")};
+    const QStringList failed{QStringLiteral("Error saving parameter : 1100")};
     QTest::newRow("accepted") << int(Answer::accept) << false << 62 << 1 << QStringList();
     QTest::newRow("refused: both back") << int(Answer::refuse) << false << 40 << 1 << failed;
     QTest::newRow("timeout: both back") << int(Answer::silent) << false << 40 << 1 << failed;
@@ -511,7 +511,7 @@ void TstParameterSave::textsFollowTheLanguage()
     rig->setAnswer(Answer::refuse);
     emit page->slider->changeEnd(41);
     rig->settle();
-    QCOMPARE(host.messages, QStringList{QStringLiteral("Fehler beim Speichern des Parameters 1100")});
+    QCOMPARE(host.messages, QStringList{QStringLiteral("Fehler beim Speichern des Parameters : 1100")});
 }
 
 void TstParameterSave::helpPanelOpensThroughTheDevice()

@@ -1,4 +1,5 @@
 #include "gallery_dir.h"
+#include "page_gallery.h"
 #include "settings/theme.h"
 #include "settings/theme_colors.h"
 #include "settings/l10n/app_localizations.h"
@@ -85,15 +86,8 @@ void TstWidgetGallery::save(QWidget &widget, const QString &name, QSize size)
     widget.setAutoFillBackground(true);
     widget.show();
     widget.resize(size.isValid() ? size : widget.sizeHint().expandedTo(QSize(220, 60)));
-    QCoreApplication::processEvents();
-    // Twice the pixels, as on a high-density screen.
-    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(widget.palette().color(QPalette::Window));
-    widget.render(&image);
-    const QString file = m_dir.filePath(QStringLiteral("%1_%2.png").arg(m_theme, name));
-    QVERIFY2(image.save(file), qPrintable(file));
-    QVERIFY(!image.isNull());
+    const QString file = QStringLiteral("%1_%2").arg(m_theme, name);
+    QVERIFY2(saveWidgetPng(widget, m_dir, file), qPrintable(file));
     widget.hide();
 }
 
@@ -108,9 +102,7 @@ void TstWidgetGallery::gallery()
 {
     QFETCH(bool, dark);
     m_theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-    const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
-    qApp->setPalette(theme.palette());
-    qApp->setStyleSheet(theme.styleSheet());
+    applyGalleryTheme(dark);
     const auto texts = appLocalizationsForLanguage(QStringLiteral("en"));
     ManualScheduler scheduler;
 

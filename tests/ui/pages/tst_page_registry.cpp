@@ -1,4 +1,5 @@
 #include "gallery_dir.h"
+#include "page_gallery.h"
 #include "device/models/dummy_device.h"
 #include "device/models/tk5110.h"
 #include "device/models/vnplus.h"
@@ -161,21 +162,14 @@ void TstPageRegistry::placeholderPages()
 
 void TstPageRegistry::gallery_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::addColumn<QString>("language");
-    for (const char *language : {"en", "de"}) {
-        QTest::addRow("light %s", language) << false << QString::fromLatin1(language);
-        QTest::addRow("dark %s", language) << true << QString::fromLatin1(language);
-    }
+    addGalleryRows();
 }
 
 void TstPageRegistry::gallery()
 {
     QFETCH(bool, dark);
     QFETCH(QString, language);
-    const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
-    qApp->setPalette(theme.palette());
-    qApp->setStyleSheet(theme.styleSheet());
+    applyGalleryTheme(dark);
     const QString path = galleryDir(QStringLiteral("pages-gallery"));
     QVERIFY(!path.isEmpty());
     const QDir dir(path);
@@ -191,16 +185,10 @@ void TstPageRegistry::gallery()
         layout->addWidget(page);
         host.setAutoFillBackground(true);
         host.resize(640, 480);
-        host.show();
-        QCoreApplication::processEvents();
-        QImage image(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(host.palette().color(QPalette::Window));
-        host.render(&image);
-        const QString name = QStringLiteral("%1_%2_%3.png")
+        const QString name = QStringLiteral("%1_%2_%3")
                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"), language,
                                       unsupported ? QStringLiteral("unsupported_device") : QStringLiteral("work_in_progress"));
-        QVERIFY(image.save(dir.filePath(name)));
+        QVERIFY(saveWidgetPng(host, dir, name));
     }
     qApp->setStyleSheet(QString());
 }

@@ -5,8 +5,6 @@
 #include "settings/theme_colors.h"
 #include "ui/kit/icons.h"
 
-#include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,71 +49,51 @@ QString degrees(int value)
 
 // --- MixingDialog ----------------------------------------------------------------------------------
 
-MixingDialog::MixingDialog(const AppLocalizations &t, std::optional<SwashMixing> current, QWidget *parent)
-    : QDialog(parent)
-    , m_entries(new QButtonGroup(this))
-    , m_default(new QPushButton(t.defaultLabel()))
-    , m_ok(new QPushButton(t.ok()))
+namespace {
+
+QList<GridPickerChoice> mixingChoices(const AppLocalizations &t)
 {
-    setWindowTitle(t.mixingDialogTitle());
-    setAccessibleName(t.mixingDialogTitle());
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(t.mixingDialogTitle());
-    QFont bold = heading->font();
-    bold.setPixelSize(18);
-    bold.setBold(true);
-    heading->setFont(bold);
-    layout->addWidget(heading);
-    // The chosen entry tinted and framed in the theme's primary colour, the
-    // others framed in grey.
-    const QColor primary = palette().color(QPalette::Highlight);
-    const QString style = QStringLiteral(
-        "QPushButton { text-align: left; padding: 10px 14px; border-radius: 8px; border: 1px solid %1; background: transparent; color: %4; }"
-        "QPushButton:checked { border: 2px solid %2; background: %3; font-weight: 600; }")
-        .arg(ThemeColors::grey.name(), primary.name(), ThemeColors::withOpacity(primary, 0.12).name(QColor::HexArgb),
-             palette().color(QPalette::WindowText).name());
-    for (int code = 0; code < setup::kMixingCount; ++code) {
-        auto *entry = new QPushButton(mixingLabel(SwashMixing(code), t));
-        entry->setCheckable(true);
-        entry->setStyleSheet(style);
-        entry->setMinimumWidth(400);
-        entry->setAccessibleName(entry->text());
-        m_entries->addButton(entry, code);
-        layout->addWidget(entry);
-    }
-    m_entries->setExclusive(true);
-    if (current)
-        select(*current);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_default);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    layout->addLayout(buttons);
-    connect(m_default, &QPushButton::clicked, this, [this] { select(setup::kDefaultMixing); });
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        const std::optional<SwashMixing> picked = selection();
-        accept();
-        if (picked)
-            emit chosen(*picked);
-    });
+    QList<GridPickerChoice> choices;
+    for (int code = 0; code < setup::kMixingCount; ++code)
+        choices.append({QString(), mixingLabel(SwashMixing(code), t)});
+    return choices;
+}
+
+std::optional<int> tileOf(std::optional<SwashMixing> mixing)
+{
+    return mixing ? std::optional<int>(setup::mixingCode(*mixing)) : std::nullopt;
+}
+
+} // namespace
+
+GridPickerLayout MixingDialog::listLayout()
+{
+    // One column of five rows filling 400 by 280: 5 x 48 and 4 gaps of 10.
+    return {.content = QSize(400, 280), .columns = 1, .spacing = 10, .aspect = 400.0 / 48, .tilePadding = 10,
+            .tileRadius = 8, .captionLines = 1, .tintHighlighted = true};
+}
+
+MixingDialog::MixingDialog(const AppLocalizations &t, std::optional<SwashMixing> current, QWidget *parent)
+    : GridPickerDialog(t.mixingDialogTitle(), mixingChoices(t), tileOf(current), tileOf(setup::kDefaultMixing),
+                       listLayout(), parent)
+{
+    connect(this, &GridPickerDialog::chosen, this, [this](int code) { emit chosenMixing(SwashMixing(code)); });
 }
 
 std::optional<SwashMixing> MixingDialog::selection() const
 {
-    const int id = m_entries->checkedId();
-    return id < 0 ? std::nullopt : std::optional<SwashMixing>(SwashMixing(id));
+    const std::optional<int> tile = highlighted();
+    return tile ? std::optional<SwashMixing>(SwashMixing(*tile)) : std::nullopt;
 }
 
 void MixingDialog::select(SwashMixing mixing)
 {
-    if (QAbstractButton *b = m_entries->button(setup::mixingCode(mixing)))
-        b->setChecked(true);
+    selectTile(setup::mixingCode(mixing));
 }
 
-QPushButton *MixingDialog::entry(SwashMixing mixing) const
+GridPickerTile *MixingDialog::entry(SwashMixing mixing) const
 {
-    return static_cast<QPushButton *>(m_entries->button(setup::mixingCode(mixing)));
+    return tiles().at(setup::mixingCode(mixing));
 }
 
 // --- CustomServoLayoutPage ----------------------------------------------------------------------------
@@ -270,7 +248,7 @@ void SetupGSwashplateMixingPage::openMixingDialog()
     if (m_dialog)
         return;
     m_dialog = new MixingDialog(texts(), m_shown, this);
-    connect(m_dialog, &MixingDialog::chosen, this, &SetupGSwashplateMixingPage::choose);
+    connect(m_dialog, &MixingDialog::chosenMixing, this, &SetupGSwashplateMixingPage::choose);
     m_dialog->open();
 }
 

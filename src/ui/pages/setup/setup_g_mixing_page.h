@@ -1,43 +1,39 @@
 #pragma once
 
+#include "ui/kit/grid_picker_dialog.h"
 #include "ui/kit/overlay_page.h"
 #include "ui/kit/views/qvswashplate.h"
 #include "ui/pages/setup/setup_page.h"
 #include "ui/pages/setup/swash_rules.h"
 
-#include <QDialog>
 #include <QPointer>
 
 #include <array>
 #include <optional>
 
-class QButtonGroup;
 class QProgressBar;
 class QPushButton;
 
-// The choice of the swashplate mixing: the five types as a list, the one
-// shown preselected. "Default" moves the choice to 120° without closing;
-// "OK" closes with the choice (chosen); a dismissed dialog chooses nothing.
-class MixingDialog : public QDialog
+// The choice of the swashplate mixing: the five types as a list of text
+// tiles in a box 400 by 280, the one shown preselected, each easing into
+// and out of its chosen look. "Default" moves the choice to 120° without
+// closing; "OK" closes with the choice (chosenMixing); a dismissed dialog
+// chooses nothing.
+class MixingDialog : public GridPickerDialog
 {
     Q_OBJECT
 
 public:
     MixingDialog(const AppLocalizations &texts, std::optional<setup::SwashMixing> current, QWidget *parent);
 
+    static GridPickerLayout listLayout();
+
     std::optional<setup::SwashMixing> selection() const;
     void select(setup::SwashMixing mixing);
-    QPushButton *entry(setup::SwashMixing mixing) const;
-    QPushButton *defaultButton() const { return m_default; }
-    QPushButton *okButton() const { return m_ok; }
+    GridPickerTile *entry(setup::SwashMixing mixing) const;
 
 signals:
-    void chosen(setup::SwashMixing mixing);
-
-private:
-    QButtonGroup *m_entries;
-    QPushButton *m_default;
-    QPushButton *m_ok;
+    void chosenMixing(setup::SwashMixing mixing);
 };
 
 // The free swashplate layout, opened over the window by the swashplate step

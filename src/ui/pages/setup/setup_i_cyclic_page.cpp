@@ -11,6 +11,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+// Between each roll arrow and the roll's text.
+constexpr int kRollReadoutGap = 20;
+} // namespace
+
 SetupICyclicDirectionPage::SetupICyclicDirectionPage(QvDevice *device, QWidget *parent)
     : SetupPage(device, parent, MenuPoint::POINT_I)
     , m_view(new QVHeliView(scheduler()))
@@ -33,6 +38,7 @@ SetupICyclicDirectionPage::SetupICyclicDirectionPage(QvDevice *device, QWidget *
     row->addWidget(m_pitchReadout);
     row->addStretch();
     box->column()->addLayout(row);
+    m_rollReadout->setGap(kRollReadoutGap);
     box->addWidget(m_rollReadout);
 
     m_rollDirection = addDirectionBox(Param::rollDirection, [](const AppLocalizations &t) { return t.axisRoll(); });

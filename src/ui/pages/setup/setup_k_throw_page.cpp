@@ -15,14 +15,18 @@ constexpr int kBladeHeight = 150;
 constexpr int kStatusLength = 4;
 
 // The stick pulse that moves the swashplate into or out of the measuring
-// position. It outlives the page that started it.
+// position. It outlives the page that started it. Both halves are queued
+// at once: the device takes the pulse only when its release comes while
+// the step is still open, so nothing sent after the pulse (the next page's
+// menu entry) may pass between them.
 QCoro::Task<> measurePulse(QPointer<QvDevice> device)
 {
     if (!device)
         co_return;
-    co_await device->sysSendStickControl(setup::kMeasureStickSelector, setup::kMeasureStickValue);
-    if (device)
-        co_await device->sysSendStickControl(setup::kMeasureStickSelector, 0);
+    QCoro::Task<bool> press = device->sysSendStickControl(setup::kMeasureStickSelector, setup::kMeasureStickValue);
+    QCoro::Task<bool> release = device->sysSendStickControl(setup::kMeasureStickSelector, 0);
+    co_await std::move(press);
+    co_await std::move(release);
 }
 
 } // namespace

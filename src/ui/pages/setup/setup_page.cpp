@@ -13,6 +13,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+// The reset tile at the end of a travel box's header.
+constexpr int kTravelResetSize = 36;
+} // namespace
+
 SetupPage::SetupPage(QvDevice *device, QWidget *parent, std::optional<MenuPoint> point)
     : DevicePage(device, parent)
     , m_scheduler(device->scheduler)
@@ -123,11 +128,9 @@ QToolButton *SetupPage::addTravelBox(QVContainer *box, QVSlider *left, PageParam
     QFont bold = caption->font();
     bold.setBold(true);
     caption->setFont(bold);
-    auto *reset = new QToolButton(box);
-    reset->setFixedSize(36, 36);
-    reset->setIconSize(QSize(22, 22));
-    reset->setAutoRaise(true);
-    const auto paintIcon = [reset] { reset->setIcon(lineIcon(QStringLiteral("restore"), reset->palette().color(QPalette::WindowText), 22)); };
+    auto *reset = new ResetButton(box);
+    reset->setFixedSize(kTravelResetSize, kTravelResetSize);
+    const auto paintIcon = [reset] { reset->setIcon(lineIcon(QStringLiteral("restore"), reset->palette().color(QPalette::WindowText), 24)); };
     paintIcon();
     onThemeChanged(reset, paintIcon);
     onRetranslate([reset](const AppLocalizations &t) {

@@ -7,6 +7,9 @@
 
 namespace {
 
+// Between the boxes of the servo centres.
+constexpr int kCentreBoxGap = 14;
+
 // "Servo 1" to "Servo 4", the same in both languages.
 PageText servoName(int servo)
 {
@@ -22,7 +25,9 @@ PageText servoName(int servo)
 SetupHServoReversePage::SetupHServoReversePage(QvDevice *device, QWidget *parent)
     : SetupPage(device, parent, MenuPoint::POINT_H)
 {
-    column()->addWidget(textLabel([](const AppLocalizations &t) { return t.servoDirectionsIntro(); }));
+    QLabel *intro = textLabel([](const AppLocalizations &t) { return t.servoDirectionsIntro(); });
+    intro->setAlignment(Qt::AlignJustify);
+    column()->addWidget(intro);
     constexpr Param directions[4] = {Param::servo1Direction, Param::servo2Direction, Param::servo3Direction,
                                      Param::servo4Direction};
     for (int servo = 0; servo < 4; ++servo)
@@ -40,9 +45,13 @@ QString SetupHServoReversePage::title(const AppLocalizations &texts)
 SetupJServoTrimPage::SetupJServoTrimPage(QvDevice *device, QWidget *parent)
     : SetupPage(device, parent, MenuPoint::POINT_J)
 {
-    column()->addWidget(textLabel([](const AppLocalizations &t) { return t.servoCenteringIntro(); }));
+    QLabel *intro = textLabel([](const AppLocalizations &t) { return t.servoCenteringIntro(); });
+    intro->setAlignment(Qt::AlignJustify);
+    column()->addWidget(intro);
     constexpr Param centers[4] = {Param::servo1Center, Param::servo2Center, Param::servo3Center, Param::servo4Center};
     for (int servo = 0; servo < 4; ++servo) {
+        if (servo > 0)
+            column()->addSpacing(kCentreBoxGap - column()->spacing());
         PageParameter *parameter = bind(centers[servo]);
         parameter->setResetShownOnSave(true);
         m_centers.at(servo) = parameterSlider(parameter, servoName(servo));

@@ -58,18 +58,18 @@ private:
 
 StickReadoutRow::StickReadoutRow(Axis axis, QWidget *parent)
     : QWidget(parent)
+    , m_line(axis == Axis::horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(this)) : new QVBoxLayout(this))
     , m_negative(new Arrow(axis == Axis::horizontal ? 180 : 90, this))
     , m_text(new QLabel(this))
     , m_positive(new Arrow(axis == Axis::horizontal ? 0 : -90, this))
 {
     // Left to right, or top to bottom with the positive (upward) arrow first.
-    QBoxLayout *line = axis == Axis::horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(this)) : new QVBoxLayout(this);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addStretch();
-    line->addWidget(axis == Axis::horizontal ? m_negative : m_positive, 0, Qt::AlignCenter);
-    line->addWidget(m_text, 0, Qt::AlignCenter);
-    line->addWidget(axis == Axis::horizontal ? m_positive : m_negative, 0, Qt::AlignCenter);
-    line->addStretch();
+    m_line->setContentsMargins(0, 0, 0, 0);
+    m_line->addStretch();
+    m_line->addWidget(axis == Axis::horizontal ? m_negative : m_positive, 0, Qt::AlignCenter);
+    m_line->addWidget(m_text, 0, Qt::AlignCenter);
+    m_line->addWidget(axis == Axis::horizontal ? m_positive : m_negative, 0, Qt::AlignCenter);
+    m_line->addStretch();
     QFont f = m_text->font();
     f.setPixelSize(16);
     f.setBold(true);
@@ -79,6 +79,11 @@ StickReadoutRow::StickReadoutRow(Axis axis, QWidget *parent)
     m_text->setMinimumWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("100%  ")) + 4);
     m_text->setTextFormat(Qt::PlainText);
     setValue(0);
+}
+
+void StickReadoutRow::setGap(int gap)
+{
+    m_line->setSpacing(gap);
 }
 
 void StickReadoutRow::setValue(int value)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 
 // A live stick position between its two arrows: the share of full stick as
@@ -18,6 +19,8 @@ public:
     explicit StickReadoutRow(Axis axis = Axis::horizontal, QWidget *parent = nullptr);
 
     void setValue(int value);
+    // The blank between each arrow and the text.
+    void setGap(int gap);
     int value() const { return m_value; }
     QString text() const;
     QColor textColor() const;
@@ -31,6 +34,7 @@ private:
     class Arrow;
 
     int m_value = 0;
+    QBoxLayout *m_line;
     Arrow *m_negative;
     QLabel *m_text;
     Arrow *m_positive;

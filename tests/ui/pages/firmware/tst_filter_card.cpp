@@ -1,4 +1,5 @@
 #include "gallery_dir.h"
+#include "page_gallery.h"
 #include "portal/firmware_filter.h"
 #include "settings/l10n/app_localizations.h"
 #include "settings/theme.h"
@@ -129,9 +130,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         const QDir dir(path);
         for (const bool dark : {false, true}) {
-            const ThemeData theme = dark ? buildDarkTheme() : buildLightTheme();
-            qApp->setPalette(theme.palette());
-            qApp->setStyleSheet(theme.styleSheet());
+            applyGalleryTheme(dark);
             for (const QString language : {"de", "en"}) {
                 const auto texts = appLocalizationsForLanguage(language);
                 for (const auto &[kind, factory] : {std::pair{"standard", &standardFilter}, {"lirra", &lirraFilter}}) {
@@ -142,14 +141,8 @@ private slots:
                     auto *layout = new QVBoxLayout(&host);
                     layout->addWidget(buildFilterUI(*strategy, *texts, {}));
                     host.resize(420, host.heightForWidth(420) > 0 ? host.heightForWidth(420) : host.sizeHint().height());
-                    host.show();
-                    QCoreApplication::processEvents();
-                    QImage image(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
-                    image.setDevicePixelRatio(2);
-                    host.render(&image);
-                    const QString file = dir.filePath(QStringLiteral("%1_%2_%3.png")
-                                                          .arg(dark ? "dark" : "light", language, kind));
-                    QVERIFY2(image.save(file), qPrintable(file));
+                    const QString name = QStringLiteral("%1_%2_%3").arg(dark ? "dark" : "light", language, kind);
+                    QVERIFY2(saveWidgetPng(host, dir, name), qPrintable(name));
                 }
             }
         }

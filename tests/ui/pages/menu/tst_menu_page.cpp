@@ -147,7 +147,7 @@ private slots:
         rig->settle();
         QCOMPARE(deadzone->valueText(), QStringLiteral("30"));
         QCOMPARE(rig->device->parameter(1301)->value(), 30);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter 1301")});
+        QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter : 1301")});
     }
 
     // A device value outside its record's range: the page shows it as it is,

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -146,8 +147,9 @@ private:
     void checkNames(QWidget &host, const char *page)
     {
         for (QWidget *w : host.findChildren<QWidget *>()) {
+            // Scroll bars belong to the frame, not to the content.
             const bool interactive = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
-                || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSlider *>(w);
+                || qobject_cast<QComboBox *>(w) || (qobject_cast<QAbstractSlider *>(w) && !qobject_cast<QScrollBar *>(w));
             if (!interactive || !w->isVisibleTo(&host))
                 continue;
             const auto *b = qobject_cast<QAbstractButton *>(w);
@@ -161,15 +163,7 @@ private:
     {
         widget.setAttribute(Qt::WA_StyledBackground);
         widget.setAutoFillBackground(true);
-        widget.show();
-        QCoreApplication::processEvents();
-        // Twice the pixels, as on a high-density screen.
-        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(widget.palette().color(QPalette::Window));
-        widget.render(&image);
-        const QString file = m_dir.filePath(name + QStringLiteral(".png"));
-        QVERIFY2(image.save(file), qPrintable(file));
+        QVERIFY2(saveWidgetPng(widget, m_dir, name), qPrintable(name));
     }
 
     QDir m_dir;

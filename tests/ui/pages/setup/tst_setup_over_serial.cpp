@@ -120,7 +120,7 @@ private Q_SLOTS:
         QPushButton *other = held == 1 ? toggle->negativeSegment() : toggle->positiveSegment();
         QTest::mouseClick(other, Qt::LeftButton);
         QVERIFY(rig().runUntil([&] { return !m_host->messages.isEmpty(); }, 2000));
-        QCOMPARE(m_host->messages, QStringList{QStringLiteral("Error saving parameter 1313")});
+        QCOMPARE(m_host->messages, QStringList{QStringLiteral("Error saving parameter : 1313")});
         QCOMPARE(toggle->value(), held);
         QCOMPARE(rig().device()->parameter(1313)->value(), held);
         QCOMPARE(rig().withController([](const SimulatedController &c) { return c.params().value(1313).value; }), held);
@@ -164,6 +164,30 @@ private Q_SLOTS:
         k->onPageExit();
         QVERIFY(rig().runUntil([&] { return !measuring(); }, 2000));
         QVERIFY(!rig().device()->hasMenuStatusCallback());
+    }
+
+    // Leaving step K in the measuring position for step L, as the pager
+    // does (the next page is entered at once): the whole return pulse
+    // reaches the controller at step K, before step L opens, so the
+    // swashplate is back in neutral.
+    void leavingKWhileMeasuringForL()
+    {
+        auto *k = enter<SetupKCyclicThrowPage>();
+        QVERIFY(rig().runUntil([&] { return !k->noData(); }, 2000));
+        QTest::mouseClick(k->measureToggle()->positiveSegment(), Qt::LeftButton);
+        QVERIFY(rig().runUntil([&] { return measuring() && k->measurePosition() == 1; }, 2000));
+        const qsizetype before = rig().withController([](const SimulatedController &c) { return c.menuRequests().size(); });
+
+        k->onPageExit();
+        auto *l = enter<SetupLPitchThrowPage>();
+        QVERIFY(rig().runUntil([&] { return !l->noData(); }, 2000));
+        const QList<QByteArray> sent =
+            rig().withController([](const SimulatedController &c) { return c.menuRequests(); }).mid(before);
+        QStringList wire;
+        for (const QByteArray &request : sent)
+            wire << QString::fromLatin1(request.toHex());
+        QCOMPARE(wire, (QStringList{"02030640", "02030000", "00020b"}));
+        QVERIFY(!measuring());
     }
 
     // Step L's blade and readout follow the collective stick as it moves.

@@ -6,6 +6,7 @@
 #include "settings/theme_colors.h"
 #include "device/menu_status.h"
 #include "device/qvdevice_manager.h"
+#include "ui/kit/grid_picker_dialog.h"
 #include "ui/kit/help_panel.h"
 #include "ui/kit/views/qvheli.h"
 #include "ui/kit/views/qvrotorblade.h"
@@ -21,6 +22,8 @@
 #include "menu_page_rig.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -388,6 +391,8 @@ private slots:
         QCOMPARE(s.host.messages, refused ? QStringList{QStringLiteral("Error saving preset of point G - Swashtype")} : QStringList());
     }
 
+    // The list fills its box of 400 by 280; a chosen entry eases into its
+    // look while the one before eases out.
     void theDialog()
     {
         Steps s;
@@ -396,11 +401,22 @@ private slots:
         g->openMixingDialog();
         MixingDialog *dialog = g->dialog();
         QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto *list = dialog->findChild<QScrollArea *>();
+        QVERIFY(list);
+        QCOMPARE(list->size(), QSize(400, 280));
         QCOMPARE(dialog->selection(), SwashMixing::custom);
+        GridPickerTile *before = dialog->entry(SwashMixing::custom);
+        GridPickerTile *after = dialog->entry(SwashMixing::eccpm120);
+        QTRY_COMPARE_WITH_TIMEOUT(before->highlightLevel(), 1.0, 1000);
         // Default only moves the choice.
         dialog->defaultButton()->click();
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->selection(), SwashMixing::eccpm120);
+        QVERIFY(after->highlightLevel() < 1);
+        QVERIFY(before->highlightLevel() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(after->highlightLevel(), 1.0, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(before->highlightLevel(), 0.0, 1000);
         // Dismissed: nothing.
         dialog->reject();
         s.settle();
@@ -460,7 +476,7 @@ private slots:
         QCOMPARE(s.value(1160), refused ? 0 : 30);
         QCOMPARE(g->rotation()->value(), refused ? 0.0 : 30.0);
         QCOMPARE(g->drawing().rotation, refused ? 0.0 : 30.0);
-        QCOMPARE(s.host.messages, refused ? QStringList{QStringLiteral("Error saving parameter 1160")} : QStringList());
+        QCOMPARE(s.host.messages, refused ? QStringList{QStringLiteral("Error saving parameter : 1160")} : QStringList());
     }
 
     // The custom page writes each servo; step G draws what the device holds.
@@ -538,6 +554,51 @@ private slots:
         QCOMPARE(j->center(3)->value(), refused ? 37.0 : 0.0);
     }
 
+    // The steps' introductions run justified.
+    void introsAreJustified_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::newRow("H") << Maker([](Steps &s) { return s.show<SetupHServoReversePage>(); });
+        QTest::newRow("I") << Maker([](Steps &s) { return s.show<SetupICyclicDirectionPage>(); });
+        QTest::newRow("J") << Maker([](Steps &s) { return s.show<SetupJServoTrimPage>(); });
+        QTest::newRow("K") << Maker([](Steps &s) { return s.show<SetupKCyclicThrowPage>(); });
+        QTest::newRow("L") << Maker([](Steps &s) { return s.show<SetupLPitchThrowPage>(); });
+        QTest::newRow("M") << Maker([](Steps &s) { return s.show<SetupMCyclicLimitPage>(); });
+    }
+    void introsAreJustified()
+    {
+        QFETCH(Maker, make);
+        Steps s;
+        SetupPage *page = make(s);
+        // The first text below the title is the introduction.
+        const QString title = page->pageTitle(s.host.localization.texts());
+        QLabel *intro = nullptr;
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->wordWrap() && label->text() != title && !label->text().isEmpty()) {
+                intro = label;
+                break;
+            }
+        }
+        QVERIFY(intro);
+        QCOMPARE(intro->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    }
+
+    void centreBoxesStand14Apart()
+    {
+        Steps s;
+        auto *j = s.enter<SetupJServoTrimPage>();
+        QList<QWidget *> boxes;
+        for (int servo = 0; servo < 4; ++servo) {
+            QWidget *w = j->center(servo);
+            while (w && !qobject_cast<QVContainer *>(w))
+                w = w->parentWidget();
+            QVERIFY(w);
+            boxes << w;
+        }
+        for (int servo = 1; servo < 4; ++servo)
+            QCOMPARE(boxes[servo]->y() - boxes[servo - 1]->geometry().bottom() - 1, 14);
+    }
+
     void centreStepsStayInBounds()
     {
         Steps s;
@@ -610,6 +671,19 @@ private slots:
         QCOMPARE(i->roll(), 0);
         QCOMPARE(i->pitch(), demo ? 1600 : 0);
         QCOMPARE(i->rollReadout()->text(), QStringLiteral("—"));
+    }
+
+    // Roll: the left arrow, 20, the text, 20, the right arrow.
+    void rollReadoutGaps()
+    {
+        Steps s;
+        auto *i = s.enter<SetupICyclicDirectionPage>();
+        QList<QWidget *> parts = i->rollReadout()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(parts.size(), 3);
+        std::sort(parts.begin(), parts.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        QVERIFY(qobject_cast<QLabel *>(parts[1]));
+        QCOMPARE(parts[1]->x() - parts[0]->geometry().right() - 1, 20);
+        QCOMPARE(parts[2]->x() - parts[1]->geometry().right() - 1, 20);
     }
 
     void cyclicDirectionWrites()
@@ -766,10 +840,13 @@ private slots:
         emit k->throwSlider()->changeEnd(700);
         s.settle();
         QCOMPARE(s.writesSeen(), (QList<QPair<int, int>>{{1150, 700}}));
-        // The reset shows the default once written.
+        // The reset shows the default only once written: not before the
+        // answer, nor after a refusal.
         s.refuseWrites();
         emit k->throwSlider()->resetRequested();
+        QCOMPARE(k->throwSlider()->value(), 700.0);
         s.settle();
+        QCOMPARE(s.writesSeen().mid(1), (QList<QPair<int, int>>{{1150, 600}}));
         QCOMPARE(k->throwSlider()->value(), 700.0);
     }
 
@@ -804,6 +881,19 @@ private slots:
         QCOMPARE(l->readout()->text(), text);
     }
 
+    // The pitch box's reset: a filled tile with rounded corners, 36 by 36.
+    void pitchResetTile()
+    {
+        Steps s;
+        auto *l = s.enter<SetupLPitchThrowPage>();
+        QToolButton *reset = l->resetButton();
+        QCOMPARE(reset->size(), QSize(36, 36));
+        const QImage image = reset->grab().toImage();
+        const QColor fill = reset->palette().color(QPalette::AlternateBase);
+        QCOMPARE(image.pixelColor(3, image.height() / 2), fill);
+        QVERIFY(image.pixelColor(0, 0) != fill);
+    }
+
     void pitchLimits()
     {
         Steps s;
@@ -827,6 +917,9 @@ private slots:
             return std::nullopt;
         };
         l->resetButton()->click();
+        // Nothing shows before the device's answers.
+        QCOMPARE(l->minimum()->value(), -120.0);
+        QCOMPARE(l->maximum()->value(), 4.0);
         s.settle();
         QCOMPARE(s.writesSeen().mid(1), (QList<QPair<int, int>>{{10800, -100}, {10801, 100}}));
         QCOMPARE(l->minimum()->value(), -120.0);
@@ -840,7 +933,9 @@ private slots:
         Steps s;
         s.setRecord(1173, 0, 359, 0, 90);
         auto *m = s.enter<SetupMCyclicLimitPage>();
-        QVERIFY(!m->noData());
+        // The ring is drawn as it is, never greyed under the warning.
+        QVERIFY(!m->findChild<UninitializedWarningOverlay *>());
+        QVERIFY(!m->findChild<LiveViewBox *>());
         QCOMPARE(pointsText(m->drawing().points), QStringLiteral("0@0x1 0@120x1 0@240x1 0@90x1"));
         QCOMPARE(m->drawing().ringValue, 750);
         emit m->limit()->changed(1600);

@@ -45,8 +45,3 @@ GovStartPage::GovStartPage(QvDevice *device, QWidget *parent)
     addSliderBox({Param::bailoutTimer});
     setHelp(&AppLocalizations::govStartHelp, QStringLiteral("Parametermenu"));
 }
-
-void GovStartPage::reportSaveFailure(int id)
-{
-    showMessage(texts().errorSavingParameter() + QStringLiteral(": ") + QString::number(id));
-}

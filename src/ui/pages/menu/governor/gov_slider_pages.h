@@ -18,8 +18,7 @@ using GovBanksPage = ContentPage<&AppLocalizations::govBanksTitle>;
 template<> GovBanksPage::ContentPage(QvDevice *device, QWidget *parent);
 
 // How the governor engages: the slow and fast ramp times and the
-// autorotation timer. Its writes go over the link in demo mode too, and a
-// failed one names the parameter after a colon.
+// autorotation timer. Its writes go over the link in demo mode too.
 class GovStartPage : public MenuPage
 {
     Q_OBJECT
@@ -27,7 +26,4 @@ class GovStartPage : public MenuPage
 public:
     GovStartPage(QvDevice *device, QWidget *parent);
     static QString title(const AppLocalizations &texts);
-
-protected:
-    void reportSaveFailure(int id) override;
 };

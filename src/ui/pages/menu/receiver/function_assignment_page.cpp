@@ -241,7 +241,7 @@ QCoro::Task<> RxControlPage::updateAndSaveSwap(int k1, int x1, int k2, int x2)
     const int id2 = parameterId(Param::functionChannel) + k2;
     if (!co_await dev->sysWriteEep(id1, x2)) {
         if (self)
-            showMessage(texts().errorSavingParameter() + QString::number(id1));
+            showMessage(saveFailureMessage(id1));
         co_return;
     }
     if (dev && co_await dev->sysWriteEep(id2, x1)) {
@@ -261,7 +261,7 @@ QCoro::Task<> RxControlPage::updateAndSaveSwap(int k1, int x1, int k2, int x2)
         co_await dev->sysLoadRxData();
     if (self) {
         const AppLocalizations &t = texts();
-        showMessage(t.errorSavingParameter() + QString::number(id2) + QStringLiteral(" - ")
+        showMessage(saveFailureMessage(id2) + QStringLiteral(" - ")
                     + (restored ? t.rxSwapUndone() : t.rxSwapPartial()));
     }
 }

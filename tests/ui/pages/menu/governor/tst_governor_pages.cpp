@@ -217,7 +217,7 @@ private slots:
         const bool taken = answer == Answer::accept;
         QCOMPARE(parameter->value(), taken ? parameter->def() : before);
         QCOMPARE(slider->valueText(), QString::number(taken ? parameter->def() : before));
-        QCOMPARE(host.messages, taken ? QStringList{} : QStringList{QStringLiteral("Error saving parameter %1").arg(id)});
+        QCOMPARE(host.messages, taken ? QStringList{} : QStringList{QStringLiteral("Error saving parameter : %1").arg(id)});
     }
 
     // --- Start parameters -----------------------------------------------------------------

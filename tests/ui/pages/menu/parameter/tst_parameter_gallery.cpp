@@ -92,28 +92,13 @@ private:
     // The whole page, its scrolling content at full height.
     void save(MenuPageHost &host, DevicePage *page, const QString &name)
     {
-        host.show();
-        page->resize(560, 900);
-        page->show();
-        QCoreApplication::processEvents();
-        auto *scroll = page->findChild<QScrollArea *>();
-        const int height = scroll ? scroll->widget()->sizeHint().height() + 20 : 900;
-        host.resize(560, std::max(height, 400));
-        page->resize(host.size());
-        QCoreApplication::processEvents();
+        layOutFullHeight(host, page, 560, 400);
         saveWidget(*page, name);
     }
 
     void saveWidget(QWidget &widget, const QString &name)
     {
-        widget.show();
-        QCoreApplication::processEvents();
-        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(widget.palette().color(QPalette::Window));
-        widget.render(&image);
-        const QString file = m_dir.filePath(name + QStringLiteral(".png"));
-        QVERIFY2(image.save(file), qPrintable(file));
+        QVERIFY2(saveWidgetPng(widget, m_dir, name), qPrintable(name));
     }
 
     // Every control a pilot can reach has a name for the screen reader.

@@ -198,7 +198,7 @@ private slots:
         rig->settle();
         QCOMPARE(toggle->value(), active ? -1 : 1);
         QCOMPARE(showsText(page, QStringLiteral("Bank 3")), !active);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter 2500")});
+        QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter : 2500")});
     }
 
     void rotorDirectionPicture_data()

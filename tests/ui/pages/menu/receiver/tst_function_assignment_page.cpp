@@ -146,13 +146,13 @@ private slots:
         using W = Writes;
         QTest::newRow("both taken") << W{} << W{{2015, 5}, {2010, 0}} << swapped << QString();
         QTest::newRow("first refused") << W{{2015, 5}} << W{{2015, 5}} << kTableMap
-                                       << QStringLiteral("Error saving parameter 2015");
+                                       << QStringLiteral("Error saving parameter : 2015");
         QTest::newRow("second refused: the first is undone")
             << W{{2010, 0}} << W{{2015, 5}, {2010, 0}, {2015, 0}} << kTableMap
-            << QStringLiteral("Error saving parameter 2010 - the swap was undone, the device holds the assignment shown");
+            << QStringLiteral("Error saving parameter : 2010 - the swap was undone, the device holds the assignment shown");
         QTest::newRow("second and the undo refused: the table shows the device")
             << W{{2010, 0}, {2015, 0}} << W{{2015, 5}, {2010, 0}, {2015, 0}} << half
-            << QStringLiteral("Error saving parameter 2010 - the swap could not be undone, the table shows what the device holds");
+            << QStringLiteral("Error saving parameter : 2010 - the swap could not be undone, the table shows what the device holds");
     }
     void swap()
     {

@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(deviceMap(rig), before);
         QCOMPARE(appMap(rig), before);
         QCOMPARE(page->cellTexts(), table);
-        QVERIFY2(host.messages.first().startsWith(QStringLiteral("Error saving parameter 2010 - the swap was undone")),
+        QVERIFY2(host.messages.first().startsWith(QStringLiteral("Error saving parameter : 2010 - the swap was undone")),
                  qPrintable(host.messages.first()));
     }
 

@@ -212,7 +212,7 @@ private slots:
         rig->settle();
         QCOMPARE(page->protocolButton()->text(), before);
         QCOMPARE(rig->device->parameter(5000)->value(), 0x0210);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter 5000")});
+        QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter : 5000")});
     }
 
     // Each page writes its byte over the other byte as the device confirmed it.
@@ -319,7 +319,7 @@ private slots:
         poles->plusButton()->click();
         rig->settle();
         QCOMPARE(poles->valueText(), before);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter 3001")});
+        QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter : 3001")});
     }
 
     // In demo mode the telemetry page, its sliders and its picker alike, and

@@ -182,7 +182,7 @@ private slots:
         QVERIFY(rig->writesSeen().isEmpty());
         QVERIFY(!autoOff->isChecked());
         QCOMPARE(rig->device->parameter(10402)->value(), 0x7F);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter 10402")});
+        QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving parameter : 10402")});
     }
 
     void aRefusedFlagKeepsTheRow()

@@ -1,11 +1,16 @@
-#include "shell/widgets/themed_style.h"
+#include "ui/kit/themed_style.h"
 
 #include "settings/theme.h"
-#include "ui/kit/icons.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QPainterPath>
 #include <QStyleOption>
+
+ThemedStyle::ThemedStyle() : m_theme(buildLightTheme())
+{
+}
 
 void ThemedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                 const QWidget *widget) const
@@ -14,7 +19,7 @@ void ThemedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const ThemeData &theme = currentTheme(widget);
+    const ThemeData &theme = m_theme;
     const bool on = option->state & (State_On | State_NoChange);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -56,7 +61,7 @@ void ThemedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     if (control != CC_ComboBox)
         return;
-    const ThemeData &theme = currentTheme(widget);
+    const ThemeData &theme = m_theme;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (!(option->state & State_Enabled))
@@ -67,4 +72,17 @@ void ThemedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     const double inset = focused ? 1 : 0.5;
     painter->drawRoundedRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset), 2, 2);
     painter->restore();
+}
+
+void applyAppLook(const ThemeData &theme)
+{
+    // QApplication owns the style; once set, it stays under every style sheet.
+    static QPointer<ThemedStyle> installed;
+    if (!installed) {
+        installed = new ThemedStyle;
+        QApplication::setStyle(installed);
+    }
+    installed->setTheme(theme);
+    qApp->setPalette(theme.palette());
+    qApp->setStyleSheet(theme.styleSheet());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/theme.h"
+
 #include <QProxyStyle>
 
 // The application's style: the platform's, with the check box and the
@@ -11,10 +13,22 @@ class ThemedStyle : public QProxyStyle
     Q_OBJECT
 
 public:
-    using QProxyStyle::QProxyStyle;
+    ThemedStyle();
+
+    // The theme the application is dressed in (applyAppLook).
+    void setTheme(const ThemeData &theme) { m_theme = theme; }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
+
+private:
+    ThemeData m_theme;
 };
+
+// Dresses the whole application in a theme as the pilot sees it: this
+// style (installed once) with the theme's palette and style sheet. The
+// application and every picture of its screens the tests draw go through
+// here alone, so that they look the same.
+void applyAppLook(const ThemeData &theme);
