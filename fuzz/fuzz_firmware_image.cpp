@@ -43,15 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     checkImage(bytes);
 
-    const std::optional<QByteArray> asText = decodeUpdText(bytes);
-    if (asText) {
-        FUZZ_CHECK(asText->size() * 2 <= bytes.size());
-        checkImage(*asText);
+    const UpdText asText = decodeUpdText(bytes);
+    if (asText.ok()) {
+        FUZZ_CHECK(asText.bytes.size() * 2 == asText.hexDigits && asText.hexDigits <= bytes.size());
+        checkImage(asText.bytes);
     }
-    FUZZ_CHECK(firmwareFileBytes(QStringLiteral("image.UPD"), bytes) == asText);
+    const std::optional<QByteArray> fromFile = firmwareFileBytes(QStringLiteral("image.UPD"), bytes);
+    FUZZ_CHECK(fromFile.has_value() == asText.ok() && (!fromFile || *fromFile == asText.bytes));
     FUZZ_CHECK(firmwareFileBytes(QStringLiteral("image.bin"), bytes) == bytes);
 
-    const std::optional<QByteArray> roundTrip = decodeUpdText(bytes.toHex(' '));
-    FUZZ_CHECK(roundTrip && *roundTrip == bytes);
+    const UpdText roundTrip = decodeUpdText(bytes.toHex(' '));
+    FUZZ_CHECK(roundTrip.ok() && roundTrip.bytes == bytes);
     return 0;
 }

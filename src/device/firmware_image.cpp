@@ -3,6 +3,7 @@
 #include "settings/l10n/app_localizations.h"
 #include "protocol/sys_protocol.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <cctype>
@@ -77,7 +78,9 @@ QString describe(FirmwareImageError error)
     case FirmwareImageError::NoUnits:
         return QStringLiteral("image holds no records");
     case FirmwareImageError::InvalidHexText:
-        return QStringLiteral("invalid hexadecimal text");
+        return QStringLiteral("not UTF-8 text");
+    case FirmwareImageError::OddHexLength:
+        return QStringLiteral("odd count of hex digits");
     }
     return {};
 }
@@ -96,6 +99,8 @@ QString firmwareImageErrorText(FirmwareImageError error, const AppLocalizations 
         return texts.fwImageEmpty();
     case FirmwareImageError::InvalidHexText:
         return texts.fwImageInvalidHexText();
+    case FirmwareImageError::OddHexLength:
+        return texts.fwImageOddHexLength();
     }
     return {};
 }
@@ -134,25 +139,42 @@ FirmwareImage parseFirmwareImage(QByteArrayView image)
     return parsed;
 }
 
-std::optional<QByteArray> decodeUpdText(QByteArrayView text)
+UpdText decodeUpdText(QByteArrayView text)
 {
+    UpdText read;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(text);
+    if (utf8.hasError()) {
+        read.error = FirmwareImageError::InvalidHexText;
+        return read;
+    }
+    // Every byte of a character beyond ASCII is 0x80 or above: no hex digit.
     QByteArray digits;
     digits.reserve(text.size());
     for (const char c : text) {
-        if (std::isspace(uchar(c)))
-            continue;
-        if (!std::isxdigit(uchar(c)))
-            return std::nullopt;
-        digits.append(c);
+        if (std::isxdigit(uchar(c)))
+            digits.append(c);
     }
-    if (digits.size() % 2 != 0)
-        return std::nullopt;
-    return QByteArray::fromHex(digits);
+    read.hexDigits = digits.size();
+    if (digits.size() % 2 != 0) {
+        read.error = FirmwareImageError::OddHexLength;
+        return read;
+    }
+    read.bytes = QByteArray::fromHex(digits);
+    return read;
+}
+
+QString UpdText::errorText(const AppLocalizations &texts) const
+{
+    if (error == FirmwareImageError::OddHexLength)
+        return texts.fwImageOddHexLength() + QString::number(hexDigits);
+    return firmwareImageErrorText(error, texts);
 }
 
 std::optional<QByteArray> firmwareFileBytes(const QString &fileName, const QByteArray &contents)
 {
-    if (fileName.endsWith(QStringLiteral(".upd"), Qt::CaseInsensitive))
-        return decodeUpdText(contents);
-    return contents;
+    if (!fileName.endsWith(QStringLiteral(".upd"), Qt::CaseInsensitive))
+        return contents;
+    const UpdText decoded = decodeUpdText(contents);
+    return decoded.ok() ? std::optional<QByteArray>(decoded.bytes) : std::nullopt;
 }

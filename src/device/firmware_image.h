@@ -14,7 +14,8 @@ enum class FirmwareImageError {
     TruncatedHeader,  // the image ends inside its header
     TruncatedBody,    // the last record runs past the image's end
     NoUnits,          // nothing to upload after the header
-    InvalidHexText,   // an ".upd" file that is not hexadecimal text
+    InvalidHexText,   // an ".upd" file that is not text
+    OddHexLength,     // an ".upd" file with an odd count of hex digits
 };
 
 class AppLocalizations;
@@ -50,11 +51,25 @@ struct FirmwareImage
 // records of the body.
 FirmwareImage parseFirmwareImage(QByteArrayView image);
 
-// The bytes of an ".upd" file's hexadecimal text (blanks and line breaks
-// between digits are skipped); none for an odd count of digits or any other
-// character.
-std::optional<QByteArray> decodeUpdText(QByteArrayView text);
+// An ".upd" file's text read into the bytes of its image.
+struct UpdText
+{
+    // InvalidHexText for a text that is not UTF-8, OddHexLength for an odd
+    // count of hex digits.
+    FirmwareImageError error = FirmwareImageError::None;
+    qsizetype hexDigits = 0;
+    QByteArray bytes;
+
+    bool ok() const { return error == FirmwareImageError::None; }
+    // The user's wording of a refusal; "" when ok.
+    QString errorText(const AppLocalizations &texts) const;
+};
+
+// Reads an ".upd" file's text: its hexadecimal digits, in pairs, are the
+// image's bytes (the first digit the high half); every other character is
+// ignored, so line breaks, blanks and separators may stand anywhere.
+UpdText decodeUpdText(QByteArrayView text);
 
 // The binary image held by a file: ".upd" files (any letter case) hold it as
-// hexadecimal text, other files as bytes. None when an ".upd" text is invalid.
+// hexadecimal text, other files as bytes. None when an ".upd" text is refused.
 std::optional<QByteArray> firmwareFileBytes(const QString &fileName, const QByteArray &contents);

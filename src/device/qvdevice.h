@@ -173,8 +173,8 @@ public:
 
     // Feature word of the device's record on the maker's web service; the
     // firmware screen sets it.
-    int features() const { return m_features; }
-    void setFeatures(int features) { m_features = features; }
+    qint64 features() const { return m_features; }
+    void setFeatures(qint64 features) { m_features = features; }
 
     // What the model decided about the firmware at creation.
     bool bootloaderOnly() const { return m_bootloaderOnly; }
@@ -250,7 +250,7 @@ protected:
 private:
     static QCoro::Task<void> pingTick(QPointer<QvDevice> device);
 
-    int m_features = 0;
+    qint64 m_features = 0;
     bool m_bootloaderOnly;
     bool m_unsupportedDevice = false;
     bool m_firmwareTooOld = false;

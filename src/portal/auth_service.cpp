@@ -13,6 +13,14 @@ const char *const kPinningFailedNoTexts =
 const char *const kAutoLoginDisabled = "Auto-login not enabled";
 const char *const kNoCredentials = "No credentials saved";
 
+// A text set of the operation's own in the language of the given one, none
+// without: the given set is the screen's, which a change of language destroys
+// while a request is on its way.
+std::unique_ptr<const AppLocalizations> ownTexts(const AppLocalizations *given)
+{
+    return given ? appLocalizationsForLanguage(given->languageCode()) : nullptr;
+}
+
 } // namespace
 
 AuthService::AuthService(PortalEndpoint endpoint, Scheduler &scheduler, PreferencesStore &preferences,
@@ -74,8 +82,10 @@ QCoro::Task<std::optional<AuthResult>> AuthService::prepareNetwork(const AppLoca
     co_return std::nullopt;
 }
 
-QCoro::Task<AuthResult> AuthService::login(QString login, QString password, const AppLocalizations *texts)
+QCoro::Task<AuthResult> AuthService::login(QString login, QString password, const AppLocalizations *given)
 {
+    const std::unique_ptr<const AppLocalizations> own = ownTexts(given);
+    const AppLocalizations *texts = own.get();
     QPointer<AuthService> self(this);
     if (auto failed = co_await prepareNetwork(texts))
         co_return *failed;
@@ -131,8 +141,10 @@ QCoro::Task<AuthResult> AuthService::tryAutoLogin()
     co_return result;
 }
 
-QCoro::Task<AuthResult> AuthService::registerAccount(QString login, QString password, const AppLocalizations &texts)
+QCoro::Task<AuthResult> AuthService::registerAccount(QString login, QString password, const AppLocalizations &given)
 {
+    const std::unique_ptr<const AppLocalizations> own = ownTexts(&given);
+    const AppLocalizations &texts = *own;
     QPointer<AuthService> self(this);
     if (auto failed = co_await prepareNetwork(&texts))
         co_return *failed;
@@ -153,8 +165,10 @@ QCoro::Task<AuthResult> AuthService::registerAccount(QString login, QString pass
     co_return failure(texts.registrationFailedRetry());
 }
 
-QCoro::Task<AuthResult> AuthService::requestPasswordReset(QString login, const AppLocalizations &texts)
+QCoro::Task<AuthResult> AuthService::requestPasswordReset(QString login, const AppLocalizations &given)
 {
+    const std::unique_ptr<const AppLocalizations> own = ownTexts(&given);
+    const AppLocalizations &texts = *own;
     QPointer<AuthService> self(this);
     if (auto failed = co_await prepareNetwork(&texts))
         co_return *failed;
@@ -163,8 +177,10 @@ QCoro::Task<AuthResult> AuthService::requestPasswordReset(QString login, const A
 }
 
 QCoro::Task<AuthResult> AuthService::requestPasswordChange(QString login, QString currentPassword,
-                                                           QString newPassword, const AppLocalizations &texts)
+                                                           QString newPassword, const AppLocalizations &given)
 {
+    const std::unique_ptr<const AppLocalizations> own = ownTexts(&given);
+    const AppLocalizations &texts = *own;
     QPointer<AuthService> self(this);
     if (auto failed = co_await prepareNetwork(&texts))
         co_return *failed;
@@ -181,8 +197,10 @@ QCoro::Task<AuthResult> AuthService::requestPasswordChange(QString login, QStrin
     co_return self ? statusOnly(reply, texts) : AuthResult{};
 }
 
-QCoro::Task<AuthResult> AuthService::deleteAccount(QString login, const AppLocalizations &texts)
+QCoro::Task<AuthResult> AuthService::deleteAccount(QString login, const AppLocalizations &given)
 {
+    const std::unique_ptr<const AppLocalizations> own = ownTexts(&given);
+    const AppLocalizations &texts = *own;
     QPointer<AuthService> self(this);
     if (auto failed = co_await prepareNetwork(&texts))
         co_return *failed;

@@ -27,7 +27,10 @@ struct AuthResult {
 // the account operations. It owns the run's FWNetwork, whose cookies are the
 // session, and the automatic-login store. No operation throws: each ends in an
 // AuthResult whose text follows the given text set (English for "en", German
-// otherwise); without a text set (automatic login) the texts are English.
+// otherwise); without a text set (automatic login) the texts are English. An
+// operation keeps no hold on the given set: it takes one of its own in that
+// language before it sends anything, as a change of language destroys the
+// screen's set while a request is on its way.
 //
 // A failed initialisation of the network (host not reachable or certificate
 // refused) is final for the run: every later operation answers "Server not

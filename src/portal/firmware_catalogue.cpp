@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ std::optional<QVFirmware> QVFirmware::fromJson(const QJsonObject &json)
     const FirmwareCatalogue::ServiceInteger id = FirmwareCatalogue::readInteger(json.value(QLatin1String("id")));
     const FirmwareCatalogue::ServiceInteger features =
         FirmwareCatalogue::readInteger(json.value(QLatin1String("features")));
-    if (id.outOfRange || features.outOfRange)
+    if (id.inexact || features.inexact)
         return std::nullopt;
     QVFirmware entry;
     entry.id = id.value.value_or(0);
@@ -107,14 +108,16 @@ ServiceInteger readInteger(const QJsonValue &value)
 {
     ServiceInteger read;
     if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (d != std::trunc(d))
+        // Qt holds every whole number within 64 bits as an integer, exactly;
+        // read through a double, an id above 2^53 would turn into another id.
+        const QVariant held = value.toVariant();
+        if (held.typeId() == QMetaType::LongLong) {
+            read.value = held.toLongLong();
             return read;
-        // 2^63 itself does not fit; every whole double below it does.
-        if (std::abs(d) < 0x1p63)
-            read.value = qint64(d);
-        else
-            read.outOfRange = true;
+        }
+        // Otherwise a fraction, which is no integer, or a whole number beyond 64 bits.
+        const double d = value.toDouble();
+        read.inexact = d == std::trunc(d);
         return read;
     }
     if (value.isString()) {
@@ -125,7 +128,7 @@ ServiceInteger readInteger(const QJsonValue &value)
         if (ok)
             read.value = n;
         else
-            read.outOfRange = decimal.match(text).hasMatch();
+            read.inexact = decimal.match(text).hasMatch();
     }
     return read;
 }
@@ -159,14 +162,23 @@ bool sortsBefore(const QVFirmware &a, const QVFirmware &b)
     return compareEntries(a, b) < 0;
 }
 
+QList<int> filteredPositions(const QList<QVFirmware> &entries, qint64 mask, qint64 deviceFeatures)
+{
+    QList<int> positions;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (passesFilter(entries.at(i), mask, deviceFeatures))
+            positions << i;
+    }
+    std::stable_sort(positions.begin(), positions.end(),
+                     [&entries](int a, int b) { return sortsBefore(entries.at(a), entries.at(b)); });
+    return positions;
+}
+
 QList<QVFirmware> filtered(const QList<QVFirmware> &entries, qint64 mask, qint64 deviceFeatures)
 {
     QList<QVFirmware> list;
-    for (const QVFirmware &entry : entries) {
-        if (passesFilter(entry, mask, deviceFeatures))
-            list << entry;
-    }
-    std::stable_sort(list.begin(), list.end(), sortsBefore);
+    for (int position : filteredPositions(entries, mask, deviceFeatures))
+        list << entries.at(position);
     return list;
 }
 

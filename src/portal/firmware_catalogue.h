@@ -24,8 +24,9 @@ struct QVFirmware {
     std::optional<qint64> features;
 
     // Members that are absent or do not parse take their empty value. A
-    // whole number beyond 64 bits in "id" or "features" gives no entry: read
-    // as "none" it would offer the image to every device.
+    // whole number in "id" or "features" that is not exactly a 64-bit integer
+    // gives no entry: read as "none" it would offer the image to every device,
+    // read as a near id it would fetch another image.
     static std::optional<QVFirmware> fromJson(const QJsonObject &json);
     // The entries of a catalogue reply's dataList in their order; elements
     // that are not objects, or give no entry, are skipped.
@@ -48,14 +49,17 @@ std::optional<std::array<int, 3>> versionParts(const std::optional<QString> &des
 // first, a parsable date before none.
 bool sortsBefore(const QVFirmware &a, const QVFirmware &b);
 
-// The passing entries in sort order; entries that compare equal keep their
-// order.
+// The positions in entries of the passing entries, in sort order; entries
+// that compare equal keep their order.
+QList<int> filteredPositions(const QList<QVFirmware> &entries, qint64 mask, qint64 deviceFeatures);
+// The passing entries themselves, in the same order.
 QList<QVFirmware> filtered(const QList<QVFirmware> &entries, qint64 mask, qint64 deviceFeatures);
 
 // A whole number of the service: a JSON number, or decimal text.
 struct ServiceInteger {
     std::optional<qint64> value; // none: absent, or neither a whole number nor its text
-    bool outOfRange = false;     // a whole number beyond 64 bits
+    // A whole number that is not exactly a 64-bit integer (beyond 64 bits).
+    bool inexact = false;
 };
 ServiceInteger readInteger(const QJsonValue &value);
 

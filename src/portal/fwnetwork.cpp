@@ -13,9 +13,10 @@
 #include <QSslCertificate>
 #include <QSslSocket>
 
-#include <qcoro/qcoronetworkreply.h>
 
 #include <cmath>
+#include <coroutine>
+#include <memory>
 
 namespace {
 
@@ -40,6 +41,33 @@ CommandJson deviceCommand(const QString &name, int deviceTypeId, const QString &
 {
     return CommandJson(name).add(QStringLiteral("deviceTypeId"), deviceTypeId).add(QStringLiteral("uid"), uid);
 }
+
+// Waits until the reply finishes, or until it goes with the client that made
+// it: either way the request resumes, so that no request, and none of its
+// callers, waits for ever (a sign-off still on its way when the client ends).
+class ReplyEnd
+{
+public:
+    explicit ReplyEnd(QNetworkReply *reply) : m_reply(reply) {}
+
+    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        auto pending = std::make_shared<std::coroutine_handle<>>(waiter);
+        const auto resume = [pending] {
+            if (auto handle = std::exchange(*pending, {}))
+                handle.resume();
+        };
+        // From the event loop, not from inside the reply's signal.
+        QObject::connect(m_reply, &QNetworkReply::finished, m_reply, resume, Qt::QueuedConnection);
+        // A reply deleted with its client never delivers that queued call.
+        QObject::connect(m_reply, &QObject::destroyed, resume);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
 
 QStringList splitDigests(const QString &digests)
 {
@@ -252,7 +280,7 @@ QCoro::Task<PortalReply> FWNetwork::postCommand(QByteArray formBody, QUrl url, q
     });
     connect(reply, &QNetworkReply::encrypted, reply, restartIdle);
 
-    co_await qCoro(reply.data()).waitForFinished();
+    co_await ReplyEnd(reply);
     idle.stop();
     if (!self || !reply)
         co_return PortalReply::failure(QStringLiteral("request ended with its client"));

@@ -239,31 +239,40 @@ void TestFirmwareImage::truncatedAtEveryLength()
 void TestFirmwareImage::updText_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("valid");
+    QTest::addColumn<FirmwareImageError>("error");
     QTest::addColumn<QByteArray>("decoded");
+    QTest::addColumn<QString>("message"); // German
 
-    QTest::newRow("lower case") << QByteArray("0001aabb") << true << bytes({0x00, 0x01, 0xAA, 0xBB});
-    QTest::newRow("mixed case") << QByteArray("aBCd") << true << bytes({0xAB, 0xCD});
-    QTest::newRow("line breaks and blanks") << QByteArray("00 01\r\naa\tbb\n") << true
-                                            << bytes({0x00, 0x01, 0xAA, 0xBB});
-    QTest::newRow("empty") << QByteArray() << true << QByteArray();
-    QTest::newRow("odd length") << QByteArray("0001a") << false << QByteArray();
-    QTest::newRow("odd after blanks") << QByteArray("00 0") << false << QByteArray();
-    QTest::newRow("bad digit") << QByteArray("00g1") << false << QByteArray();
-    QTest::newRow("prefix") << QByteArray("0x0001") << false << QByteArray();
-    QTest::newRow("binary") << bytes({0x00, 0x01}) << false << QByteArray();
+    const auto ok = FirmwareImageError::None;
+    const auto odd = FirmwareImageError::OddHexLength;
+    QTest::newRow("lower case") << QByteArray("0001aabb") << ok << bytes({0x00, 0x01, 0xAA, 0xBB}) << "";
+    QTest::newRow("mixed case") << QByteArray("aBCd") << ok << bytes({0xAB, 0xCD}) << "";
+    QTest::newRow("line breaks and blanks") << QByteArray("00 01\r\naa\tbb\n") << ok << bytes({0x00, 0x01, 0xAA, 0xBB})
+                                            << "";
+    QTest::newRow("empty") << QByteArray() << ok << QByteArray() << "";
+    QTest::newRow("separators anywhere") << QByteArray("00:01,a-a;b b|") << ok << bytes({0x00, 0x01, 0xAA, 0xBB}) << "";
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "0001") << ok << bytes({0x00, 0x01}) << "";
+    QTest::newRow("letters beyond f are ignored") << QByteArray("00g1z2") << ok << bytes({0x00, 0x12}) << "";
+    QTest::newRow("a character beyond ASCII") << QByteArray("00\xC3\xA4" "1") << odd << QByteArray()
+                                               << "Ungerade HEX-Länge: 3";
+    QTest::newRow("odd length") << QByteArray("0001a") << odd << QByteArray() << "Ungerade HEX-Länge: 5";
+    QTest::newRow("odd after blanks") << QByteArray("00 0") << odd << QByteArray() << "Ungerade HEX-Länge: 3";
+    QTest::newRow("not UTF-8") << bytes({0x30, 0x30, 0xFF, 0x30, 0x31}) << FirmwareImageError::InvalidHexText
+                               << QByteArray() << "Die Firmware-Datei ist kein gültiger Hexadezimal-Text.";
 }
 
 void TestFirmwareImage::updText()
 {
     QFETCH(QByteArray, text);
-    QFETCH(bool, valid);
+    QFETCH(FirmwareImageError, error);
     QFETCH(QByteArray, decoded);
+    QFETCH(QString, message);
 
-    const auto result = decodeUpdText(text);
-    QCOMPARE(result.has_value(), valid);
-    if (valid)
-        QCOMPARE(*result, decoded);
+    const UpdText result = decodeUpdText(text);
+    QCOMPARE(result.error, error);
+    QCOMPARE(result.bytes, decoded);
+    const AppLocalizationsDe de;
+    QCOMPARE(result.errorText(de), message);
 }
 
 void TestFirmwareImage::fileBytes_data()

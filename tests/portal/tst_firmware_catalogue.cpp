@@ -75,6 +75,14 @@ private slots:
             << QByteArray(R"({"id":1,"features":"18446744073709551616"})") << false << qint64(0) << noFeatures << noText;
         QTest::newRow("id beyond 64 bits: no entry") << QByteArray(R"({"id":9.3e18})") << false << qint64(0)
                                                      << noFeatures << noText;
+        QTest::newRow("id above 2^53 exactly") << QByteArray(R"({"id":1244444444444444444})") << true
+                                               << qint64(1244444444444444444) << noFeatures << noText;
+        QTest::newRow("id 2^53 + 1 exactly") << QByteArray(R"({"id":9007199254740993,"features":9007199254740993})")
+                                             << true << qint64(9007199254740993) << f(9007199254740993) << noText;
+        QTest::newRow("largest 64-bit number") << QByteArray(R"({"id":9223372036854775807})") << true
+                                               << std::numeric_limits<qint64>::max() << noFeatures << noText;
+        QTest::newRow("whole number in fraction form") << QByteArray(R"({"id":12.0})") << true << qint64(12)
+                                                       << noFeatures << noText;
     }
 
     void fromJson()

@@ -227,6 +227,25 @@ private slots:
         QVERIFY(!network.isOpen());
     }
 
+    // A sign-off still on its way when the client ends (the firmware page's
+    // sign-off at the end of a run) ends with it: nothing waits for ever.
+    void requestOnItsWayEndsWithTheClient()
+    {
+        QVERIFY(initialise());
+        QVERIFY(QCoro::waitFor(m_network->ensureOpen()));
+        m_fixture.standIn.setReply("signOff", Reply::silence());
+        CoroResult<bool> disconnected([](FWNetwork &network) -> QCoro::Task<bool> {
+            co_await network.disconnect();
+            co_return true;
+        }(*m_network));
+        QVERIFY(spinUntil([&] { return !m_fixture.requestsNamed("signOff").isEmpty(); }));
+        QVERIFY(!disconnected.done());
+        m_network.reset();
+        QVERIFY(disconnected.done());
+        QTest::qWait(50);
+        QVERIFY(m_fixture.requestsNamed("close").isEmpty());
+    }
+
     void commandsBeforeInitFail()
     {
         const PortalReply reply = QCoro::waitFor(m_network->authenticate("a", "b"));

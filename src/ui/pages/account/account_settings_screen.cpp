@@ -160,10 +160,11 @@ QCoro::Task<void> AccountSettingsScreen::handleChangePassword()
         co_return;
     const QString current = answer.fields.value(0);
     const QString next = answer.fields.value(1);
-    const AppLocalizations *texts = &textsFor(this);
-    const AuthResult result = co_await auth->requestPasswordChange(name, current, next, *texts);
+    setBusy(true);
+    const AuthResult result = co_await auth->requestPasswordChange(name, current, next, textsFor(this));
     if (!self)
         co_return;
+    setBusy(false);
     say(result.ok ? textsFor(this).passwordChanged() : result.message.value_or(textsFor(this).errorChangingPassword()));
 }
 
@@ -182,11 +183,12 @@ QCoro::Task<void> AccountSettingsScreen::handleDeleteAccount()
     const PromptAnswer answer = co_await PromptDialog::ask(this, title, question, noFields, buttons);
     if (!self || answer.button != 1 || !auth)
         co_return;
-    const AppLocalizations *texts = &textsFor(this);
-    const AuthResult result = co_await auth->deleteAccount(name, *texts);
+    setBusy(true);
+    const AuthResult result = co_await auth->deleteAccount(name, textsFor(this));
     if (!self)
         co_return;
     if (!result.ok) {
+        setBusy(false);
         say(result.message.value_or(textsFor(this).errorDeletingAccount()));
         co_return;
     }

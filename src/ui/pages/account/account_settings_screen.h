@@ -17,7 +17,8 @@ class Veil;
 // The full screen on which a logged-in pilot manages the portal account:
 // automatic login, password change, account deletion and logout. The login
 // name of every operation is the session's remembered one ("" after a login
-// in demo mode).
+// in demo mode). Its controls are disabled while a password change, a
+// deletion or a logout runs, so that no second request goes out meanwhile.
 class AccountSettingsScreen : public QWidget
 {
     Q_OBJECT

@@ -176,16 +176,15 @@ QCoro::Task<void> LoginScreen::handleLogin()
 {
     if (m_busy || !m_auth)
         co_return;
-    const AppLocalizations &t = textsFor(this);
     const QString login = m_login->text().trimmed();
     const QString password = m_password->text();
     if (login.isEmpty() || password.isEmpty()) {
-        say(t.enterEmailAndPassword());
+        say(textsFor(this).enterEmailAndPassword());
         co_return;
     }
     QPointer<LoginScreen> self(this);
     setBusy(true);
-    const AuthResult result = co_await m_auth->login(login, password, &t);
+    const AuthResult result = co_await m_auth->login(login, password, &textsFor(this));
     if (!self)
         co_return;
     setBusy(false);
@@ -215,8 +214,7 @@ QCoro::Task<void> LoginScreen::openForgotDialog()
     if (email.isEmpty())
         co_return;
     setBusy(true);
-    const AppLocalizations *texts = &textsFor(this);
-    const AuthResult result = co_await m_auth->requestPasswordReset(email, *texts);
+    const AuthResult result = co_await m_auth->requestPasswordReset(email, textsFor(this));
     if (!self)
         co_return;
     setBusy(false);
@@ -250,16 +248,17 @@ QCoro::Task<void> LoginScreen::openRegisterDialog()
     const QString email = answer.fields.value(0).trimmed();
     setBusy(true);
     const QString password = answer.fields.value(1);
-    const AppLocalizations *texts = &textsFor(this);
-    const AuthResult result = co_await m_auth->registerAccount(email, password, *texts);
+    const AuthResult result = co_await m_auth->registerAccount(email, password, textsFor(this));
     if (!self)
         co_return;
     setBusy(false);
     if (result.ok) {
         say(textsFor(this).accountCreated());
-        if (!QVDeviceManager::demoMode())
+        // The demo fields hold the demo account and cannot be typed in.
+        if (!QVDeviceManager::demoMode()) {
             m_login->setText(email);
-        m_password->clear();
+            m_password->clear();
+        }
     } else {
         say(result.message.value_or(textsFor(this).registrationFailed()));
     }

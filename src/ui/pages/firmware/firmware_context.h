@@ -1,10 +1,12 @@
 #pragma once
 
+#include "portal/auth_service.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class AppSettings;
-class AuthService;
 class FileDropSource;
 class FilePicker;
 class QVDeviceManager;
@@ -22,7 +24,8 @@ class FirmwareContext : public QObject
 public:
     explicit FirmwareContext(QObject *parent) : QObject(parent) {}
 
-    AuthService *auth = nullptr;
+    // Guarded: a request that ends as the session goes must not find it.
+    QPointer<AuthService> auth;
     AppSettings *settings = nullptr;
     QVDeviceManager *devices = nullptr;
     FilePicker *filePicker = nullptr;

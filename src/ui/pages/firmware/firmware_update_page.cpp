@@ -6,6 +6,7 @@
 #include "settings/l10n/app_localizations.h"
 #include "settings/theme.h"
 #include "settings/theme_colors.h"
+#include "ui/kit/entry_card.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/prompt_dialog.h"
 #include "ui/kit/veil.h"
@@ -14,19 +15,15 @@
 #include "ui/pages/firmware/filter_card.h"
 #include "ui/pages/firmware/firmware_context.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -49,51 +46,6 @@ QPushButton *installButtonFor(QWidget *parent)
     return button;
 }
 
-// A list entry: a round selection button, a title with a line below it and,
-// at the right, a date or a remove button.
-QFrame *entryCard(bool selected, const QString &title, const QString &detail, QWidget *right,
-                  std::function<void()> choose)
-{
-    auto *card = new QFrame;
-    card->setFrameShape(QFrame::StyledPanel);
-    auto *row = new QHBoxLayout(card);
-    auto *radio = new QRadioButton(card);
-    radio->setAutoExclusive(false);
-    radio->setChecked(selected);
-    radio->setAccessibleName(title);
-    QObject::connect(radio, &QRadioButton::clicked, card, [choose = std::move(choose)] { choose(); });
-    row->addWidget(radio);
-    auto *texts = new QVBoxLayout;
-    auto *name = new QLabel(title, card);
-    QFont bold = name->font();
-    bold.setBold(true);
-    name->setFont(bold);
-    name->setWordWrap(true);
-    texts->addWidget(name);
-    if (!detail.isEmpty()) {
-        auto *line = new QLabel(detail, card);
-        line->setWordWrap(true);
-        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        texts->addWidget(line);
-    }
-    row->addLayout(texts, 1);
-    if (right)
-        row->addWidget(right);
-    return card;
-}
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Hidden at once: it is deleted only when the event loop comes round.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 FirmwareUpdatePage::FirmwareUpdatePage(QvDevice *device, QWidget *parent)
@@ -103,8 +55,6 @@ FirmwareUpdatePage::FirmwareUpdatePage(QvDevice *device, QWidget *parent)
     , m_catalogueView(new QWidget)
     , m_localView(new QWidget)
     , m_loadingVeil(new Veil(Veil::Shade::Faint, true, this))
-    , m_updateVeil(new Veil(Veil::Shade::Dark, false, this))
-    , m_card(new QFrame(m_updateVeil))
 {
     setObjectName(QStringLiteral("firmwareUpdatePage"));
     column()->addWidget(m_stack, 1);
@@ -156,39 +106,6 @@ FirmwareUpdatePage::FirmwareUpdatePage(QvDevice *device, QWidget *parent)
         connect(m_pickButton, &QToolButton::clicked, this, &FirmwareUpdatePage::pickLocalFile);
         connect(m_localInstall, &QPushButton::clicked, this, [this] { installLocalFile(); });
     }
-    // The update card in the centre of its veil.
-    {
-        auto *centre = new QVBoxLayout(m_updateVeil);
-        centre->addWidget(m_card, 0, Qt::AlignCenter);
-        m_card->setObjectName(QStringLiteral("updateCard"));
-        m_card->setAutoFillBackground(true);
-        m_card->setFrameShape(QFrame::StyledPanel);
-        m_card->setMaximumWidth(420);
-        m_card->setMinimumWidth(320);
-        auto *card = new QVBoxLayout(m_card);
-        card->setContentsMargins(20, 18, 20, 18);
-        card->setSpacing(8);
-        m_cardHeading = heading(m_card);
-        m_cardHeading->setAlignment(Qt::AlignCenter);
-        m_cardFacts = new QLabel(m_card);
-        m_cardFacts->setAlignment(Qt::AlignCenter);
-        m_cardNotes = new QLabel(m_card);
-        m_cardNotes->setWordWrap(true);
-        QFont small = m_cardNotes->font();
-        small.setPixelSize(11);
-        m_cardNotes->setFont(small);
-        m_cardStatus = new QLabel(m_card);
-        m_cardStatus->setAlignment(Qt::AlignCenter);
-        m_cardStatus->setWordWrap(true);
-        m_cardBar = new QProgressBar(m_card);
-        m_cardBar->setRange(0, 1000);
-        m_cardBar->setTextVisible(false);
-        m_cardPercent = new QLabel(m_card);
-        m_cardPercent->setAlignment(Qt::AlignCenter);
-        for (QWidget *w : std::initializer_list<QWidget *>{m_cardHeading, m_cardFacts, m_cardNotes, m_cardStatus,
-                                                           m_cardBar, m_cardPercent})
-            card->addWidget(w);
-    }
 
     if (FirmwareContext *ctx = context()) {
         if (ctx->settings)
@@ -198,7 +115,8 @@ FirmwareUpdatePage::FirmwareUpdatePage(QvDevice *device, QWidget *parent)
         else if (ctx->auth && ctx->auth->loggedIn() && ctx->auth->deviceRegistered())
             loadUpdates();
     }
-    redraw();
+    setIcons();
+    retranslate(texts());
 }
 
 FirmwareUpdatePage::~FirmwareUpdatePage()
@@ -247,11 +165,6 @@ QPushButton *FirmwareUpdatePage::installButton() const
     return view() == View::Local ? m_localInstall : m_catalogueInstall;
 }
 
-QWidget *FirmwareUpdatePage::listArea() const
-{
-    return view() == View::Local ? static_cast<QWidget *>(m_dropArea) : m_catalogueList;
-}
-
 void FirmwareUpdatePage::tell(const QString &message)
 {
     if (auto *sink = dynamic_cast<MessageSink *>(m_sink.data()))
@@ -260,9 +173,39 @@ void FirmwareUpdatePage::tell(const QString &message)
         qDebug().noquote() << message;
 }
 
-void FirmwareUpdatePage::retranslate(const AppLocalizations &)
+void FirmwareUpdatePage::retranslate(const AppLocalizations &t)
 {
+    m_catalogueHeading->setText(t.fwAvailableUpdates());
+    m_accountButton->setText(t.accountSettings());
+    m_accountButton->setAccessibleName(t.accountSettings());
+    m_localHeading->setText(t.fwLocalFiles());
+    m_pickButton->setToolTip(t.fwSelectFile());
+    m_pickButton->setAccessibleName(t.fwSelectFile());
+    for (QPushButton *install : {m_catalogueInstall, m_localInstall}) {
+        install->setText(t.fwInstall());
+        install->setAccessibleName(t.fwInstall());
+    }
+    rebuildFilterCard();
+    // The lists' rows carry texts of their own.
     redraw();
+}
+
+void FirmwareUpdatePage::setIcons()
+{
+    const QColor ink = palette().color(QPalette::ButtonText);
+    m_accountButton->setIcon(lineIcon(QStringLiteral("settings"), ink));
+    m_pickButton->setIcon(lineIcon(QStringLiteral("folder"), ink));
+    for (QPushButton *install : {m_catalogueInstall, m_localInstall})
+        install->setIcon(lineIcon(QStringLiteral("system_update"), ink));
+}
+
+void FirmwareUpdatePage::changeEvent(QEvent *event)
+{
+    DevicePage::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        setIcons();
+        redraw();
+    }
 }
 
 void FirmwareUpdatePage::showEvent(QShowEvent *event)
@@ -288,7 +231,6 @@ void FirmwareUpdatePage::redraw()
 {
     FirmwareContext *ctx = context();
     AuthService *auth = ctx ? ctx->auth : nullptr;
-    const AppLocalizations &t = texts();
 
     QWidget *shown = nullptr;
     if (localSource()) {
@@ -323,69 +265,20 @@ void FirmwareUpdatePage::redraw()
     if (shown)
         m_stack->setCurrentWidget(shown);
 
-    // Texts.
-    m_catalogueHeading->setText(t.fwAvailableUpdates());
-    m_accountButton->setText(t.accountSettings());
-    m_accountButton->setAccessibleName(t.accountSettings());
-    m_accountButton->setIcon(lineIcon(QStringLiteral("settings"), palette().color(QPalette::ButtonText)));
-    m_localHeading->setText(t.fwLocalFiles());
-    m_pickButton->setToolTip(t.fwSelectFile());
-    m_pickButton->setAccessibleName(t.fwSelectFile());
-    m_pickButton->setIcon(lineIcon(QStringLiteral("folder"), palette().color(QPalette::ButtonText)));
-    for (QPushButton *install : {m_catalogueInstall, m_localInstall}) {
-        install->setText(t.fwInstall());
-        install->setAccessibleName(t.fwInstall());
-        install->setIcon(lineIcon(QStringLiteral("system_update"), palette().color(QPalette::ButtonText)));
-    }
-
-    // Buttons and veils.
     const bool idle = !m_loading && !m_installing;
     m_accountButton->setEnabled(!m_loading);
     m_catalogueInstall->setEnabled(m_selectedIndex.has_value() && idle);
     m_localInstall->setEnabled(m_local.selected().has_value() && idle);
     m_pickButton->setEnabled(idle);
     m_loadingVeil->cover(m_loading);
-    showCard();
-}
-
-void FirmwareUpdatePage::showCard()
-{
-    const AppLocalizations &t = texts();
-    m_cardHeading->setText(t.fwUpdateInProgress());
-    QStringList facts;
-    if (m_fwTargetHardware)
-        facts << t.fw_target_hw(*m_fwTargetHardware);
-    if (m_fwVersion)
-        facts << t.fw_target_fw(*m_fwVersion);
-    if (m_fwDataVersion)
-        facts << t.fw_target_data(*m_fwDataVersion);
-    m_cardFacts->setText(facts.join(QLatin1Char('\n')));
-    m_cardFacts->setVisible(!facts.isEmpty());
-    m_cardNotes->setText(m_fwNotes.value_or(QString()));
-    m_cardNotes->setVisible(m_fwNotes && !m_fwNotes->isEmpty());
-    m_cardStatus->setText(m_statusText.isEmpty() ? t.fwPleaseWait() : m_statusText);
-    const double fraction = std::clamp(m_progress, 0.0, 1.0);
-    m_cardBar->setValue(int(std::lround(fraction * 1000)));
-    m_cardBar->setAccessibleName(t.fwUpdateProgress());
-    m_cardPercent->setText(QString::number(std::lround(fraction * 100)) + QStringLiteral(" %"));
-    m_updateVeil->cover(m_updating);
 }
 
 // --- Catalogue ------------------------------------------------------------------------------
 
 QList<int> FirmwareUpdatePage::filteredUpdates() const
 {
-    const int features = device() ? device()->features() : 0;
-    const int mask = m_filter->activeFeatureMask();
-    QList<int> positions;
-    for (int i = 0; i < m_updates.size(); ++i) {
-        if (FirmwareCatalogue::passesFilter(m_updates.at(i), mask, features))
-            positions.append(i);
-    }
-    std::stable_sort(positions.begin(), positions.end(), [this](int a, int b) {
-        return FirmwareCatalogue::sortsBefore(m_updates.at(a), m_updates.at(b));
-    });
-    return positions;
+    return FirmwareCatalogue::filteredPositions(m_updates, m_filter->activeFeatureMask(),
+                                                device() ? device()->features() : 0);
 }
 
 void FirmwareUpdatePage::resetSelectionForFilters()
@@ -402,18 +295,20 @@ void FirmwareUpdatePage::selectUpdate(int index)
     redraw();
 }
 
+void FirmwareUpdatePage::rebuildFilterCard()
+{
+    if (m_filterCard)
+        m_filterCard->deleteLater();
+    m_filterCard = buildFilterUI(*m_filter, texts(), [this] {
+        resetSelectionForFilters();
+        redraw();
+    });
+    m_catalogueFilterSlot->addWidget(m_filterCard);
+}
+
 void FirmwareUpdatePage::rebuildCatalogue()
 {
     const AppLocalizations &t = texts();
-    if (m_filterCard)
-        m_filterCard->deleteLater();
-    m_filterCard = buildFilterUI(*m_filter, t, [this] {
-        resetSelectionForFilters();
-        // The card is rebuilt by the redraw: not from inside its own click.
-        QMetaObject::invokeMethod(this, &FirmwareUpdatePage::redraw, Qt::QueuedConnection);
-    });
-    m_catalogueFilterSlot->addWidget(m_filterCard);
-
     QLayout *list = m_catalogueList->layout();
     clearLayout(list);
     const QList<int> shown = filteredUpdates();
@@ -455,14 +350,17 @@ void FirmwareUpdatePage::openAccountSettings()
     redraw();
 }
 
-QString FirmwareUpdatePage::uid() const
+QPointer<FWNetwork> FirmwareUpdatePage::network()
 {
-    return device() ? device()->serial.toLower() : QString();
+    FirmwareContext *ctx = context();
+    return ctx && ctx->auth ? &ctx->auth->network() : nullptr;
 }
 
-int FirmwareUpdatePage::deviceType() const
+PortalDevice FirmwareUpdatePage::portalDevice() const
 {
-    return device() ? portalDeviceType(device()->hardware) : 0;
+    if (!device())
+        return {};
+    return {portalDeviceType(device()->hardware), device()->serial.toLower()};
 }
 
 QCoro::Task<void> FirmwareUpdatePage::onLoginSuccess()
@@ -482,43 +380,11 @@ QCoro::Task<void> FirmwareUpdatePage::onLoginSuccess()
 QCoro::Task<bool> FirmwareUpdatePage::checkDeviceRegistration()
 {
     QPointer<FirmwareUpdatePage> self(this);
-    QPointer<AuthService> auth = context() ? context()->auth : nullptr;
-    if (!auth)
+    const std::optional<DeviceRegistration> found = co_await DevicePortal::registration(network(), portalDevice());
+    if (!self || !found)
         co_return false;
-    const QString id = uid();
-    const PortalReply check = co_await auth->network().checkDevice(deviceType(), id);
-    if (!self || !auth || !check.ok() || check.status != 200)
-        co_return false;
-    const std::optional<QJsonObject> body = check.jsonObject();
-    if (!body)
-        co_return false;
-    bool exists = false, selfRegistered = false, takeOwnership = false, requestOwnership = false, moveRequested = false;
-    const QJsonValue record = body->value(QLatin1String("device"));
-    if (body->value(QLatin1String("result")) == QJsonValue(true) && record.isObject()) {
-        const QJsonObject d = record.toObject();
-        exists = d.value(QLatin1String("exists")).toBool();
-        selfRegistered = d.value(QLatin1String("selfRegistered")).toBool();
-        takeOwnership = d.value(QLatin1String("takeOwnership")).toBool();
-        requestOwnership = d.value(QLatin1String("requestOwnership")).toBool();
-        moveRequested = d.value(QLatin1String("moveRequested")).toBool();
-    }
-
-    const PortalReply info = co_await auth->network().getDeviceInfo(id);
-    if (!self || !auth || !info.ok() || info.status != 200)
-        co_return false;
-    const std::optional<QJsonObject> infoBody = info.jsonObject();
-    if (!infoBody)
-        co_return false;
-    const QJsonValue infoRecord = infoBody->value(QLatin1String("device"));
-    if (infoBody->value(QLatin1String("result")) == QJsonValue(true) && infoRecord.isObject() && device()) {
-        const QJsonValue features = infoRecord.toObject().value(QLatin1String("features"));
-        int value = 0;
-        if (features.isDouble())
-            value = features.toInt();
-        else if (features.isString())
-            value = features.toString().trimmed().toInt();
-        device()->setFeatures(value);
-    }
+    if (found->features && device())
+        device()->setFeatures(*found->features);
 
     const AppLocalizations &t = texts();
     const QString registrationTitle = t.fwDeviceRegistration();
@@ -531,24 +397,23 @@ QCoro::Task<bool> FirmwareUpdatePage::checkDeviceRegistration()
         return PromptDialog::ask(this, registrationTitle, text, {}, buttons,
                                  [](PromptDialog &dialog) { dialog.setDismissable(false); });
     };
-    if (exists && selfRegistered)
+    if (found->exists && found->selfRegistered)
         co_return true;
-    if (exists && takeOwnership) {
+    if (found->exists && found->takeOwnership) {
         const QString text = t.fwNotRegistered(), cancel = t.cancel(), reg = t.fwRegister();
         const PromptAnswer answer = co_await registrationDialog(text, cancel, reg);
         if (!self || answer.button != 1)
             co_return false;
         co_return co_await handleTakeOwnership();
     }
-    if (exists && moveRequested) {
+    if (found->exists && found->moveRequested) {
         const QString text = t.fwWaitingMove(), ok = t.ok(), none;
         co_await registrationDialog(text, ok, none);
         co_return false;
     }
-    if (exists && requestOwnership) {
+    if (found->exists && found->requestOwnership) {
         const QString text = t.fwRequestOwnership(), cancel = t.cancel(), request = t.fwRequestRegistration();
-        const PromptAnswer answer =
-            co_await registrationDialog(text, cancel, request);
+        const PromptAnswer answer = co_await registrationDialog(text, cancel, request);
         if (self && answer.button == 1)
             (void)handleRequestOwnership();
         co_return false;
@@ -556,58 +421,44 @@ QCoro::Task<bool> FirmwareUpdatePage::checkDeviceRegistration()
     co_return false;
 }
 
-QCoro::Task<std::optional<PortalReply>> FirmwareUpdatePage::registrationRequest(RegistrationCommand command)
-{
-    QPointer<FirmwareUpdatePage> self(this);
-    QPointer<AuthService> auth = context() ? context()->auth : nullptr;
-    if (!auth)
-        co_return std::nullopt;
-    m_loading = true;
-    redraw();
-    const QString id = uid();
-    const PortalReply reply = co_await (auth->network().*command)(deviceType(), id);
-    if (!self)
-        co_return std::nullopt;
-    m_loading = false;
-    redraw();
-    co_return reply;
-}
-
 QCoro::Task<bool> FirmwareUpdatePage::handleTakeOwnership()
 {
-    const std::optional<PortalReply> reply = co_await registrationRequest(&FWNetwork::takeDeviceOwnership);
-    if (!reply || !reply->ok() || reply->status != 200)
+    QPointer<FirmwareUpdatePage> self(this);
+    m_loading = true;
+    redraw();
+    const bool taken = co_await DevicePortal::takeOwnership(network(), portalDevice());
+    if (!self)
         co_return false;
-    const std::optional<QJsonObject> body = reply->jsonObject();
-    co_return body && body->value(QLatin1String("result")) == QJsonValue(true);
+    m_loading = false;
+    redraw();
+    co_return taken;
 }
 
 QCoro::Task<void> FirmwareUpdatePage::handleRequestOwnership()
 {
-    const std::optional<PortalReply> reply = co_await registrationRequest(&FWNetwork::requestDeviceMovement);
-    if (reply && reply->ok() && reply->status == 200)
+    QPointer<FirmwareUpdatePage> self(this);
+    m_loading = true;
+    redraw();
+    const bool received = co_await DevicePortal::requestMovement(network(), portalDevice());
+    if (!self)
+        co_return;
+    m_loading = false;
+    redraw();
+    if (received)
         tell(texts().fwRequestReceived());
 }
 
 QCoro::Task<void> FirmwareUpdatePage::loadUpdates()
 {
     QPointer<FirmwareUpdatePage> self(this);
-    QPointer<AuthService> auth = context() ? context()->auth : nullptr;
-    if (!auth)
-        co_return;
     m_loading = true;
     redraw();
-    const QString id = uid();
-    const PortalReply reply = co_await auth->network().getCustomDataList(deviceType(), id);
+    const std::optional<QList<QVFirmware>> entries = co_await DevicePortal::catalogue(network(), portalDevice());
     if (!self)
         co_return;
-    if (reply.ok() && reply.status == 200) {
-        const std::optional<QJsonObject> body = reply.jsonObject();
-        const QJsonValue list = body ? body->value(QLatin1String("dataList")) : QJsonValue();
-        if (body && body->value(QLatin1String("result")) == QJsonValue(true) && list.isArray()) {
-            m_updates = QVFirmware::listFromJson(list.toArray());
-            resetSelectionForFilters();
-        }
+    if (entries) {
+        m_updates = *entries;
+        resetSelectionForFilters();
     }
     m_loading = false;
     redraw();

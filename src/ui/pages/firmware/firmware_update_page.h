@@ -2,11 +2,12 @@
 
 #include "platform/platform_services.h"
 #include "settings/l10n/app_localizations.h"
+#include "portal/device_portal.h"
 #include "portal/firmware_catalogue.h"
-#include "portal/fwnetwork.h"
 #include "ui/kit/device_page.h"
 #include "ui/pages/account/account_settings_screen.h"
 #include "ui/pages/account/login_screen.h"
+#include "ui/pages/firmware/firmware_upload.h"
 #include "ui/pages/firmware/local_images.h"
 
 #include <QPointer>
@@ -17,7 +18,6 @@
 class FirmwareContext;
 class QFrame;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -29,9 +29,9 @@ class Veil;
 // narrowed by the feature filter) or from local ".upd" files (the folder
 // "firmware", the file picker, files dropped on the window), as the
 // application's firmware source says, and installs one: download or read,
-// header and hardware checks, the data-version warning, the upload through
-// the bootloader with its progress card, the reconnect and the return to the
-// main menu.
+// header and hardware checks, the data-version warning, then the upload
+// (FirmwareUpload: the bootloader, the progress card, the reconnect and the
+// return to the main menu), which runs to its end even when the page goes.
 //
 // One install at a time: the page is busy from the first step of an install
 // to its end, and a second start is refused with a message. A failure after
@@ -80,24 +80,21 @@ public:
     // Between two download attempts.
     bool waitingToRetry() const { return m_waitingToRetry; }
     bool loading() const { return m_loading; }
-    bool updating() const { return m_updating; }
-    double progress() const { return m_progress; }
-    QString statusText() const { return m_statusText; }
+    // The upload of this page's install has shown its card.
+    bool updating() const { return m_upload && m_upload->started(); }
+    double progress() const { return m_upload ? m_upload->progress().fraction : 0; }
 
     // Parts, for tests and the gallery.
     LoginScreen *loginScreen() const { return m_login; }
     AccountSettingsScreen *accountScreen() const { return m_account; }
     QPushButton *installButton() const;
-    QPushButton *accountButton() const { return m_accountButton; }
     QToolButton *pickButton() const { return m_pickButton; }
-    QFrame *updateCard() const { return m_card; }
-    QWidget *listArea() const;
+    // The upload's card while it is shown, else nullptr.
+    QFrame *updateCard() const { return m_upload ? m_upload->card() : nullptr; }
 
-    // The waits of an install.
+    // The waits of a download.
     static constexpr int downloadAttempts = 10;
     static constexpr int downloadRetryMs = 2000;
-    static constexpr int reconnectWaitMs = 3000;
-    static constexpr int doneWaitMs = 1000;
 
     // FileDropListener
     void fileDragHover(bool over) override;
@@ -111,6 +108,7 @@ signals:
 
 protected:
     void retranslate(const AppLocalizations &t) override;
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -118,37 +116,29 @@ private:
     FirmwareContext *context();
     bool localSource();
     void redraw();
+    void setIcons();
+    void rebuildFilterCard();
     void rebuildCatalogue();
     void rebuildLocal();
-    void showCard();
-    void setUpdateProgress(const QString &text, double fraction);
-    void resetDisplay();
     void endInstall();
     // Tells the pilot, also once the page is gone.
     void tell(const QString &message);
-    // A request of the registration dialogs under the faint veil; none once
-    // the page has gone.
-    using RegistrationCommand = QCoro::Task<PortalReply> (FWNetwork::*)(int deviceTypeId, QString uid);
-    QCoro::Task<std::optional<PortalReply>> registrationRequest(RegistrationCommand command);
+    QPointer<FWNetwork> network();
+    PortalDevice portalDevice() const;
+    // A request of the registration dialogs under the faint veil.
     QCoro::Task<bool> handleTakeOwnership();
     QCoro::Task<void> handleRequestOwnership();
-    QCoro::Task<std::optional<int>> commissionSelected(int catalogueId);
-    // Header, checks, upload, reconnect; the common end of both installs.
+    // Header, checks, then the upload; the common end of both installs.
     QCoro::Task<void> installImage(QByteArray image, bool checkHardware, bool keepVeil);
-    QString uid() const;
-    int deviceType() const;
 
     QPointer<FirmwareContext> m_context;
     std::unique_ptr<FirmwareFilterStrategy> m_filter;
     QPointer<QObject> m_sink;
 
     bool m_loading = false;
-    bool m_updating = false;
     bool m_installing = false;
     bool m_waitingToRetry = false;
-    double m_progress = 0;
-    QString m_statusText;
-    std::optional<QString> m_fwTargetHardware, m_fwVersion, m_fwDataVersion, m_fwNotes;
+    QPointer<FirmwareUpload> m_upload;
     QList<QVFirmware> m_updates;
     std::optional<int> m_selectedIndex;
     LocalImageList m_local;
@@ -173,14 +163,5 @@ private:
     QToolButton *m_pickButton;
     QFrame *m_dropArea;
     QPushButton *m_localInstall;
-    // Veils and the update card.
     Veil *m_loadingVeil;
-    Veil *m_updateVeil;
-    QFrame *m_card;
-    QLabel *m_cardHeading;
-    QLabel *m_cardFacts;
-    QLabel *m_cardNotes;
-    QLabel *m_cardStatus;
-    QProgressBar *m_cardBar;
-    QLabel *m_cardPercent;
 };

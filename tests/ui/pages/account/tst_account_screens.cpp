@@ -171,17 +171,40 @@ private slots:
         openPrompt("Forgot password")->reject();
     }
 
+    void demoRegistrationKeepsTheDemoFields()
+    {
+        QVDeviceManager::setDemoMode(true);
+        m_portal.standIn.accounts.insert("demo", {"demo-password"});
+        LoginScreen *screen = makeLogin();
+        (void)screen->openRegisterDialog();
+        QVERIFY(spinUntil([] { return openPrompt("Create account") != nullptr; }));
+        PromptDialog *dialog = openPrompt("Create account");
+        dialog->field(0)->setText("new@example.com");
+        dialog->field(1)->setText("one");
+        dialog->field(2)->setText("one");
+        dialog->press(1);
+        QVERIFY(spinUntil([&] { return !screen->busy() && !m_host->messages.isEmpty(); }, 10000));
+        QCOMPARE(m_host->messages, QStringList{"Account created. Please log in."});
+        QCOMPARE(screen->loginField()->text(), QStringLiteral("demo"));
+        QCOMPARE(screen->passwordField()->text(), QStringLiteral("demo-password"));
+        screen->loginButton()->click();
+        QVERIFY(spinUntil([&] { return m_successes == 1; }, 10000));
+        QCOMPARE(m_host->messages.size(), 1);
+    }
+
     void automaticLogin_data()
     {
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("storedPassword");
         QTest::addColumn<bool>("serverFails");
         QTest::addColumn<bool>("loggedIn");
-        QTest::addColumn<bool>("keptAfterwards");
-        QTest::newRow("valid") << true << kPassword << false << true << true;
-        QTest::newRow("wrong password") << true << "old" << false << false << false;
-        QTest::newRow("server error keeps the login") << true << kPassword << true << false << true;
-        QTest::newRow("switched off") << false << kPassword << false << false << false;
+        QTest::addColumn<bool>("enabledAfterwards");
+        QTest::addColumn<bool>("passwordKept");
+        QTest::newRow("valid") << true << kPassword << false << true << true << true;
+        QTest::newRow("wrong password") << true << "old" << false << false << false << false;
+        QTest::newRow("server error keeps the login") << true << kPassword << true << false << true << true;
+        // Stored credentials stay where the pilot switched automatic login off.
+        QTest::newRow("switched off") << false << kPassword << false << false << false << true;
     }
 
     void automaticLogin()
@@ -190,14 +213,12 @@ private slots:
         QFETCH(QString, storedPassword);
         QFETCH(bool, serverFails);
         QFETCH(bool, loggedIn);
-        QFETCH(bool, keptAfterwards);
-        if (enabled) {
-            CoroResult<bool> stored([](AuthService &auth, QString password) -> QCoro::Task<bool> {
-                co_await auth.autoLogin().setAutoLogin(kLogin, password);
-                co_return true;
-            }(*m_auth, storedPassword));
-            QVERIFY(spinUntil([&] { return stored.done(); }));
-        }
+        QFETCH(bool, enabledAfterwards);
+        QFETCH(bool, passwordKept);
+        storeAutoLogin(storedPassword);
+        if (!enabled)
+            m_prefs->setValue(AutoLoginHelper::enabledKey, false);
+        QCOMPARE(m_auth->autoLogin().isAutoLoginEnabled(), enabled);
         if (serverFails)
             m_portal.standIn.setReply("authenticate", Reply::json({}, 500));
         LoginScreen *screen = makeLogin();
@@ -210,8 +231,8 @@ private slots:
         QVERIFY(m_host->messages.isEmpty());
         if (!enabled)
             QVERIFY(m_portal.requestsNamed("authenticate").isEmpty());
-        QCOMPARE(m_auth->autoLogin().isAutoLoginEnabled(), keptAfterwards);
-        QCOMPARE(m_store->secrets.contains(AutoLoginHelper::passwordKey), keptAfterwards);
+        QCOMPARE(m_auth->autoLogin().isAutoLoginEnabled(), enabledAfterwards);
+        QCOMPARE(m_store->secrets.contains(AutoLoginHelper::passwordKey), passwordKept);
     }
 
     void registration()
@@ -312,6 +333,8 @@ private slots:
         QFETCH(int, press);
         QFETCH(bool, deleted);
         AccountSettingsScreen *screen = loggedInAccount();
+        storeAutoLogin(kPassword);
+        QVERIFY(m_auth->autoLogin().isAutoLoginEnabled());
         bool loggedOut = false;
         screen->onLogout = [&] { loggedOut = true; };
         screen->deleteButton()->click();
@@ -325,7 +348,79 @@ private slots:
         QCOMPARE(m_portal.standIn.accounts.contains(kLogin), !deleted);
         QCOMPARE(m_auth->loggedIn(), !deleted);
         QCOMPARE(loggedOut, deleted);
-        QVERIFY(!m_auth->autoLogin().isAutoLoginEnabled());
+        QCOMPARE(m_auth->autoLogin().isAutoLoginEnabled(), !deleted);
+    }
+
+    // While the request runs, the screen takes no second one.
+    void accountRequestsDisableTheScreen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("password change") << "changePwdForUser";
+        QTest::newRow("deletion") << "deleteUser";
+    }
+
+    void accountRequestsDisableTheScreen()
+    {
+        QFETCH(QString, command);
+        AccountSettingsScreen *screen = loggedInAccount();
+        QList<bool> enabledWhileSent;
+        m_portal.standIn.setHandler(command, [&](const PortalStandIn::Request &) {
+            for (QPushButton *button : {screen->autoLoginButton(), screen->changePasswordButton(),
+                                        screen->deleteButton(), screen->logoutButton()})
+                enabledWhileSent << button->isEnabled();
+            return Reply::json({}, 500);
+        });
+        QVERIFY(sendAccountRequest(screen, command));
+        QVERIFY(heard(command));
+        QVERIFY(spinUntil([&] { return !m_host->messages.isEmpty(); }, 10000));
+        QCOMPARE(enabledWhileSent, QList<bool>(4, false));
+        QVERIFY(screen->changePasswordButton()->isEnabled());
+        QVERIFY(!screen->busy());
+    }
+
+    // The service answers after the pilot switched the language: the screen's
+    // text set of the start is gone by then.
+    void languageSwitchWhileARequestRuns_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("login") << "authenticate";
+        QTest::newRow("registration") << "createAccount";
+        QTest::newRow("password reset") << "recoverPassword";
+        QTest::newRow("password change") << "changePwdForUser";
+        QTest::newRow("deletion") << "deleteUser";
+    }
+
+    void languageSwitchWhileARequestRuns()
+    {
+        QFETCH(QString, command);
+        m_portal.standIn.setHandler(command, [this](const PortalStandIn::Request &) {
+            m_host->localization.setLanguageCode(QStringLiteral("de"));
+            return Reply::json({}, 500);
+        });
+        if (command == QLatin1String("changePwdForUser") || command == QLatin1String("deleteUser")) {
+            QVERIFY(sendAccountRequest(loggedInAccount(), command));
+        } else {
+            LoginScreen *screen = makeLogin();
+            screen->loginField()->setText(kLogin);
+            screen->passwordField()->setText(kPassword);
+            if (command == QLatin1String("authenticate")) {
+                screen->loginButton()->click();
+            } else if (command == QLatin1String("createAccount")) {
+                (void)screen->openRegisterDialog();
+                QVERIFY(spinUntil([] { return openPrompt("Create account") != nullptr; }));
+                openPrompt("Create account")->field(1)->setText("one");
+                openPrompt("Create account")->field(2)->setText("one");
+                openPrompt("Create account")->press(1);
+            } else {
+                (void)screen->openForgotDialog();
+                QVERIFY(spinUntil([] { return openPrompt("Forgot password") != nullptr; }));
+                openPrompt("Forgot password")->press(1);
+            }
+        }
+        QVERIFY(heard(command));
+        QVERIFY(spinUntil([&] { return !m_host->messages.isEmpty(); }, 10000));
+        // Worded in the language the request started in.
+        QCOMPARE(m_host->messages, QStringList{"Network error: HTTP status 500"});
     }
 
     void autoLoginDialogStoresTheChoice()
@@ -353,6 +448,30 @@ private:
     bool heard(const QString &command)
     {
         return spinUntil([&] { return !m_portal.requestsNamed(command).isEmpty(); }, 10000);
+    }
+
+    // Confirms a deletion, or saves a valid password change, on the screen.
+    bool sendAccountRequest(AccountSettingsScreen *screen, const QString &command)
+    {
+        const bool deletion = command == QLatin1String("deleteUser");
+        const QString title = deletion ? QStringLiteral("Delete account") : QStringLiteral("Change password");
+        (deletion ? screen->deleteButton() : screen->changePasswordButton())->click();
+        if (!spinUntil([&] { return openPrompt(title) != nullptr; }))
+            return false;
+        PromptDialog *dialog = openPrompt(title);
+        for (int i = 0; !deletion && i < 3; ++i)
+            dialog->field(i)->setText(i == 0 ? kPassword : QStringLiteral("n3w"));
+        dialog->press(1);
+        return true;
+    }
+
+    void storeAutoLogin(const QString &password)
+    {
+        CoroResult<bool> stored([](AuthService &auth, QString secret) -> QCoro::Task<bool> {
+            co_await auth.autoLogin().setAutoLogin(kLogin, secret);
+            co_return true;
+        }(*m_auth, password));
+        QVERIFY(spinUntil([&] { return stored.done(); }));
     }
 
     LoginScreen *makeLogin()

@@ -80,6 +80,12 @@ public:
     ~FirmwarePageRig()
     {
         delete page;
+        // Requests still on the line (the menu exit of the return to the main
+        // menu) answer or time out before the link goes.
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents();
+            scheduler.advance(100);
+        }
         QVDeviceManager::setDemoMode(false);
     }
 

@@ -98,7 +98,7 @@ class TstFirmwareInstallSerial : public QObject
         return rig().runUntil([&] {
             QvDevice *device = rig().device();
             return device && device->firmware == (QVVersion{5, 9, 7});
-        }, kUploadWaitsMs + FirmwareUpdatePage::reconnectWaitMs + kRoomMs);
+        }, kUploadWaitsMs + FirmwareUpload::reconnectWaitMs + kRoomMs);
     }
 
 private Q_SLOTS:

@@ -57,6 +57,9 @@ private slots:
         s.devices = {{kUid, {0}}};
         s.catalogue = {{entry(42, "done"), image()}};
         m_rig = std::make_unique<FirmwarePageRig>(m_portal);
+        m_lastDevice = nullptr;
+        m_doneAtMs = -1;
+        m_mainMenuAtMs = -1;
     }
 
     void cleanup()
@@ -173,17 +176,20 @@ private slots:
     void featuresFromTheDeviceRecord_data()
     {
         QTest::addColumn<QJsonValue>("features");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("decimal text") << QJsonValue("12") << 12;
-        QTest::newRow("number") << QJsonValue(5) << 5;
-        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << 0;
-        QTest::newRow("not a number") << QJsonValue("many") << 0;
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("decimal text") << QJsonValue("12") << qint64(12);
+        QTest::newRow("number") << QJsonValue(5) << qint64(5);
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << qint64(0);
+        QTest::newRow("not a number") << QJsonValue("many") << qint64(0);
+        QTest::newRow("a bit beyond 32") << QJsonValue(qint64(0x100000003)) << qint64(0x100000003);
+        QTest::newRow("above 2^53") << QJsonValue(qint64(9007199254740993)) << qint64(9007199254740993);
+        QTest::newRow("text beyond 64 bits") << QJsonValue("18446744073709551617") << qint64(0);
     }
 
     void featuresFromTheDeviceRecord()
     {
         QFETCH(QJsonValue, features);
-        QFETCH(int, expected);
+        QFETCH(qint64, expected);
         QJsonObject record;
         if (!features.isUndefined())
             record.insert("features", features);
@@ -223,6 +229,62 @@ private slots:
         QVERIFY(m_rig->host.messages.isEmpty());
     }
 
+    // The reconnect replaces the page, as the application's screen does with
+    // every new device: "Done" stays in view for its second all the same.
+    void doneShowsAfterTheReconnectReplacedThePage()
+    {
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        removePageOnNewDevice();
+        page->installButton()->click();
+        QVERIFY(m_rig->toDevice());
+        QVERIFY(watchDone());
+        QVERIFY(m_rig->advanceUntil([&] { return !m_rig->page; }, 30000));
+        QVERIFY(m_rig->spin([&] { return cardText().contains("Done"); }));
+        QVERIFY(cardText().contains("100 %"));
+        QVERIFY(m_rig->advanceUntil([&] { return m_mainMenuAtMs >= 0; }, 3000));
+        // The clock moves in steps of 50 ms.
+        QVERIFY2(m_mainMenuAtMs - m_doneAtMs >= FirmwareUpload::doneWaitMs
+                     && m_mainMenuAtMs - m_doneAtMs < FirmwareUpload::doneWaitMs + 50,
+                 qPrintable(QString::number(m_mainMenuAtMs - m_doneAtMs)));
+        QVERIFY(m_rig->spin([&] { return cardText().isEmpty(); }));
+        QVERIFY(m_rig->host.messages.isEmpty());
+    }
+
+    // An upload once started runs to its end whatever happens to the page,
+    // and the pilot learns how it ended.
+    void uploadOutlivesItsPage_data()
+    {
+        QTest::addColumn<int>("bootloaderHardware");
+        QTest::addColumn<bool>("reconnected");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("uploaded") << 2 << true << "";
+        QTest::newRow("refused by the bootloader")
+            << 3 << false
+            << "The update did not finish. The controller may now be waiting in its bootloader: reconnect it and "
+               "install a firmware again, for example a local file.";
+    }
+
+    void uploadOutlivesItsPage()
+    {
+        QFETCH(int, bootloaderHardware);
+        QFETCH(bool, reconnected);
+        QFETCH(QString, message);
+        m_rig->link.bootloaderHardwareCode = bootloaderHardware;
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        removePageOnNewDevice();
+        page->installButton()->click();
+        QVERIFY(m_rig->toDevice());
+        QVERIFY(watchDone());
+        delete m_rig->page; // the pilot opens another section
+        QVERIFY(m_rig->advanceUntil([&] { return m_mainMenuAtMs >= 0 || !m_rig->host.messages.isEmpty(); }, 30000));
+        QCOMPARE(m_rig->link.uploadUnits, reconnected ? 5 : 0);
+        QCOMPARE(m_mainMenuAtMs >= 0, reconnected);
+        QCOMPARE(m_doneAtMs >= 0, reconnected);
+        QCOMPARE(m_rig->devices->device() != nullptr, reconnected);
+        QCOMPARE(m_rig->host.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+        QVERIFY(m_rig->spin([&] { return cardText().isEmpty(); }));
+    }
+
     void cardShowsFactsAndPercent()
     {
         FirmwareUpdatePage *page = loggedInCatalogue();
@@ -258,6 +320,42 @@ private slots:
         QVERIFY(m_rig->toDevice());
         QCOMPARE(page->updates().first().status, std::optional<QString>("done"));
         QCOMPARE(page->updates().first().id, 99);
+        QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 30000));
+    }
+
+    // Ids beyond 32 bits, and above 2^53, reach the service as they are.
+    void wideIdsReachTheService_data()
+    {
+        QTest::addColumn<qint64>("catalogueId");
+        QTest::addColumn<qint64>("dataId");
+        QTest::newRow("2^31") << qint64(2147483648) << qint64(2147483649);
+        QTest::newRow("2^32 + 7") << qint64(4294967303) << qint64(4294967296);
+        QTest::newRow("beyond 2^53") << qint64(1244444444444444444) << qint64(9007199254740993);
+    }
+
+    void wideIdsReachTheService()
+    {
+        QFETCH(qint64, catalogueId);
+        QFETCH(qint64, dataId);
+        QJsonObject wide = entry(0, "available");
+        wide.insert("id", catalogueId);
+        m_portal.standIn.catalogue = {{wide, image()}};
+        m_portal.standIn.setHandler("commissionCatalogEntry", [dataId](const PortalStandIn::Request &) {
+            return Reply::json({{"result", true}, {"customDataId", dataId}});
+        });
+        const QByteArray img = image();
+        m_portal.standIn.setHandler("getData", [img](const PortalStandIn::Request &) {
+            return Reply::plain(200, img, "application/octet-stream");
+        });
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        QCOMPARE(page->updates().first().id, catalogueId);
+        page->installButton()->click();
+        QVERIFY(m_rig->heard(m_portal, "getData"));
+        QCOMPARE(m_portal.requestsNamed("commissionCatalogEntry").first().command.value("catalogId").toInteger(),
+                 catalogueId);
+        QCOMPARE(m_portal.requestsNamed("getData").first().command.value("dataId").toInteger(), dataId);
+        QVERIFY(m_rig->toDevice());
+        QCOMPARE(page->updates().first().id, dataId);
         QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 30000));
     }
 
@@ -497,10 +595,12 @@ private slots:
         QTest::newRow("one line") << image().toHex() << "" << "" << true;
         QTest::newRow("hardware 3") << sim::updText(image(2, 3)) << wrongHardware << "" << false;
         QTest::newRow("hardware 12") << sim::updText(image(2, 12)) << wrongHardware << "" << false;
-        QTest::newRow("odd number of digits") << QByteArray("0A1B2") << "" << "The firmware file is not valid hexadecimal text."
-                                              << false;
-        QTest::newRow("not hex") << QByteArray("00 01 zz 02") << "" << "The firmware file is not valid hexadecimal text."
-                                 << false;
+        QTest::newRow("separators and a byte-order mark") << "\xEF\xBB\xBF" + image().toHex(':') << "" << "" << true;
+        QTest::newRow("odd number of digits") << QByteArray("0A1B2") << "" << "Ungerade HEX-Länge: 5" << false;
+        QTest::newRow("not hex") << QByteArray("00 01 zz 02") << ""
+                                 << "This is not a valid firmware image (its header is missing or damaged)." << false;
+        QTest::newRow("not text") << QByteArray("00\xFF\xFE" "01") << "" << "The firmware file is not valid hexadecimal text."
+                                  << false;
         QTest::newRow("no header") << QByteArray(600, 'A') << ""
                                    << "This is not a valid firmware image (its header is missing or damaged)." << false;
     }
@@ -574,6 +674,48 @@ private slots:
     }
 
 private:
+    // As the application's screen does: a new device replaces the page. Notes
+    // on the manual clock when the upload shows "Done" and when the
+    // application returns to its main menu.
+    void removePageOnNewDevice()
+    {
+        QObject::connect(m_rig->devices.get(), &QVDeviceManager::changed, m_rig->devices.get(), [this] {
+            QvDevice *now = m_rig->devices->device();
+            if (now && now != m_lastDevice) {
+                m_lastDevice = now;
+                delete m_rig->page;
+            } else if (now && m_mainMenuAtMs < 0) {
+                m_mainMenuAtMs = m_rig->scheduler.nowMs();
+            }
+        });
+    }
+
+    // Call once the upload has begun.
+    bool watchDone()
+    {
+        auto *upload = m_rig->host.findChild<FirmwareUpload *>();
+        if (!upload)
+            return false;
+        QObject::connect(upload, &FirmwareUpload::progressed, upload, [this](double fraction, const QString &) {
+            if (fraction >= 1.0)
+                m_doneAtMs = m_rig->scheduler.nowMs();
+        });
+        return true;
+    }
+
+    // The texts of the update card wherever it is shown; "" when none is.
+    QString cardText()
+    {
+        QStringList texts;
+        for (UpdateCard *card : m_rig->host.findChildren<UpdateCard *>()) {
+            if (!card->isVisible())
+                continue;
+            for (QLabel *label : card->findChildren<QLabel *>())
+                texts << label->text();
+        }
+        return texts.join('|');
+    }
+
     FirmwareUpdatePage *loggedInCatalogue(int entries = 1)
     {
         FirmwareUpdatePage *page = m_rig->makePage();
@@ -595,6 +737,9 @@ private:
 
     PortalFixture m_portal;
     std::unique_ptr<FirmwarePageRig> m_rig;
+    QvDevice *m_lastDevice = nullptr;
+    qint64 m_doneAtMs = -1;
+    qint64 m_mainMenuAtMs = -1;
 };
 
 QTEST_MAIN(TestFirmwareUpdatePage)
