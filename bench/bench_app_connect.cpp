@@ -29,6 +29,7 @@
 #include "fake_ble_platform.h"
 #include "fake_platform.h"
 #include "pty_harness.h"
+#include "sim/connect_window.h"
 #include "sim/pty_simulator.h"
 #include "sim/serial_device_rig.h"
 #include "sim/vnplus_fixture.h"
@@ -39,7 +40,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,14 +52,8 @@
 
 namespace {
 
-// With a screen reader's bridge listening, every change on screen is also
-// told over D-Bus: its targets are looser.
-constexpr double kRatioTarget = 1.05;
-constexpr double kRatioTargetBridge = 1.10;
-constexpr double kIdleCpuTargetPercent = 0.5;
+// In process the bridge's idle cost is allowed for.
 constexpr double kIdleCpuTargetPercentBridge = 1.0;
-constexpr int kIdleSeconds = 10;
-constexpr double kMemoryTargetMb = 60;
 
 // Which platform and whether a screen reader's bridge listens, and whether
 // figure met its target, for the labels.
@@ -81,18 +75,6 @@ std::chrono::nanoseconds processCpuTime()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
-}
-
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return -1;
 }
 
 // The application on the real serial path, with the controller on a pty.
@@ -197,46 +179,6 @@ public:
     QCoro::Task<void> starting;
 };
 
-// From the probe request to the end of the last parameter reply, and the
-// bytes both ways in between.
-struct ConnectWindow {
-    double ns = 0;
-    long long bytes = 0;
-    int requests = 0;
-    double largestGapMs = 0;
-    int largestGapAfterCmd = -1;
-};
-
-std::optional<ConnectWindow> connectWindow(const QList<sim::PtySimulator::Exchange> &log)
-{
-    using namespace sim::wire;
-    const auto probe = std::find_if(log.begin(), log.end(),
-                                    [](const auto &e) { return e.cmd == kSystemInfo && e.payload.isEmpty(); });
-    const auto last = std::find_if(log.rbegin(), log.rend(), [](const auto &e) { return e.cmd == kParamById; });
-    if (probe == log.end() || last == log.rend() || !last->answered)
-        return std::nullopt;
-    ConnectWindow w;
-    w.ns = double(std::chrono::nanoseconds(last->answeredAt - probe->heardAt).count());
-    w.bytes = (last->inAfter - probe->inBefore) + (last->outAfter - probe->outBefore);
-    // The line idle, waiting for the application: from the end of one reply
-    // to the next request.
-    const bool show = qEnvironmentVariableIsSet("TARVIK_BENCH_GAPS");
-    for (auto it = probe; it != last.base(); ++it) {
-        ++w.requests;
-        if (it + 1 == last.base())
-            break;
-        const double gap = std::chrono::duration<double, std::milli>((it + 1)->heardAt - it->answeredAt).count();
-        if (show)
-            std::fprintf(stderr, "idle %6.2f ms after command %d (%lld bytes in, %lld out)\n", gap, it->cmd,
-                         it->inAfter - it->inBefore, it->outAfter - it->outBefore);
-        if (gap > w.largestGapMs) {
-            w.largestGapMs = gap;
-            w.largestGapAfterCmd = it->cmd;
-        }
-    }
-    return w;
-}
-
 void BM_AppConnectToReady(benchmark::State &state)
 {
     AppRig rig;
@@ -247,7 +189,7 @@ void BM_AppConnectToReady(benchmark::State &state)
     }
     std::vector<double> ratios;
     std::vector<double> gaps;
-    ConnectWindow w;
+    sim::ConnectWindow w;
     for (auto _ : state) {
         rig.line->clearExchanges();
         rig.pressUsb();
@@ -255,14 +197,15 @@ void BM_AppConnectToReady(benchmark::State &state)
             state.SkipWithError("the device did not become ready");
             break;
         }
-        const std::optional<ConnectWindow> measured = connectWindow(rig.line->exchanges());
+        const std::optional<sim::ConnectWindow> measured =
+            sim::connectWindow(rig.line->exchanges(), qEnvironmentVariableIsSet("TARVIK_BENCH_GAPS"));
         if (!measured) {
             state.SkipWithError("no probe and parameter load on the line");
             break;
         }
         w = *measured;
         state.SetIterationTime(w.ns / 1e9);
-        ratios.push_back(w.ns / (double(w.bytes) * double(sim::PtySimulator::kByteTime.count())));
+        ratios.push_back(w.ratioToWireTime());
         gaps.push_back(w.largestGapMs);
         // Back to the disconnected view before the next round.
         rig.pressUsb();
@@ -274,7 +217,7 @@ void BM_AppConnectToReady(benchmark::State &state)
     state.counters["bytes"] = double(w.bytes);
     state.counters["requests"] = w.requests;
     state.counters["largest_idle_gap_ms"] = median(gaps);
-    state.SetLabel(verdict("ratio", ratio, kRatioTarget, kRatioTargetBridge, ""));
+    state.SetLabel(verdict("ratio", ratio, goals::connectRatio, goals::connectRatioBridge, ""));
 }
 
 // The rig opened and connected over USB, or the benchmark skipped.
@@ -305,7 +248,7 @@ void BM_AppIdleConnected(benchmark::State &state)
         const auto cpu0 = processCpuTime() - rig.line->threadCpuTime();
         QElapsedTimer wall;
         wall.start();
-        rig.runFor(kIdleSeconds * 1000);
+        rig.runFor(goals::idleSeconds * 1000);
         const auto cpu = processCpuTime() - rig.line->threadCpuTime() - cpu0;
         const double seconds = wall.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
@@ -318,7 +261,7 @@ void BM_AppIdleConnected(benchmark::State &state)
     const double percent = median(percents);
     state.counters["cpu_percent"] = percent;
     state.counters["rss_mb"] = residentMb();
-    state.SetLabel(verdict("idle", percent, kIdleCpuTargetPercent, kIdleCpuTargetPercentBridge, " %"));
+    state.SetLabel(verdict("idle", percent, goals::idleCpuPercent, kIdleCpuTargetPercentBridge, " %"));
 }
 
 void BM_AppEveryPageVisited(benchmark::State &state)
@@ -353,7 +296,7 @@ void BM_AppEveryPageVisited(benchmark::State &state)
     const double rss = residentMb();
     state.counters["pages"] = pages;
     state.counters["rss_mb"] = rss;
-    state.SetLabel(verdict("memory", rss, kMemoryTargetMb, kMemoryTargetMb, " MB"));
+    state.SetLabel(verdict("memory", rss, goals::memoryMb, goals::memoryMb, " MB"));
 }
 
 } // namespace

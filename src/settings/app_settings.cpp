@@ -138,22 +138,28 @@ QCoro::Task<void> AppSettings::loadPin()
 
 QCoro::Task<void> AppSettings::save()
 {
-    QPointer<AppSettings> self(this);
+    // The preferences first, all in one go, so the store writes its file once.
     if (m_lastSerial)
-        m_preferences.setValue(kLastSerial, *m_lastSerial);
+        store(kLastSerial, *m_lastSerial);
     if (m_lastBleId)
-        m_preferences.setValue(kLastBleId, *m_lastBleId);
+        store(kLastBleId, *m_lastBleId);
     if (m_lastBleName)
-        m_preferences.setValue(kLastBleName, *m_lastBleName);
-    m_preferences.setValue(kAutoConnect, m_autoConnect);
+        store(kLastBleName, *m_lastBleName);
+    store(kAutoConnect, m_autoConnect);
+    store(kBleName, m_bleDeviceName);
+    store(kBleOffSeconds, m_bleOffSeconds);
+    store(kFirmwareSource, m_firmwareUpdateSource == FirmwareUpdateSource::local ? QStringLiteral("local")
+                                                                                 : QStringLiteral("cloud"));
     co_await storePin();
-    if (!self)
-        co_return;
-    m_preferences.setValue(kBleName, m_bleDeviceName);
-    m_preferences.setValue(kBleOffSeconds, m_bleOffSeconds);
-    m_preferences.setValue(kFirmwareSource, m_firmwareUpdateSource == FirmwareUpdateSource::local
-                                                ? QStringLiteral("local")
-                                                : QStringLiteral("cloud"));
+}
+
+void AppSettings::store(const QString &key, const QVariant &value)
+{
+    // A file store hands every value back as text, so text is what is compared.
+    const QVariant held = m_preferences.value(key);
+    if (held.isValid() && held.toString() == value.toString())
+        return;
+    m_preferences.setValue(key, value);
 }
 
 QCoro::Task<void> AppSettings::storePin()
@@ -234,7 +240,7 @@ QCoro::Task<void> AppSettings::setLanguageCode(QString code)
     if (code == m_languageCode)
         co_return;
     m_languageCode = std::move(code);
-    m_preferences.setValue(kLanguage, m_languageCode);
+    store(kLanguage, m_languageCode);
     emit changed();
 }
 
@@ -242,6 +248,6 @@ QCoro::Task<void> AppSettings::setThemeMode(ThemeMode mode)
 {
     m_themeMode = mode;
     emit changed();
-    m_preferences.setValue(kThemeMode, themeModeName(mode));
+    store(kThemeMode, themeModeName(mode));
     co_return;
 }

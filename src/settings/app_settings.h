@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -28,7 +29,10 @@ QString themeModeName(ThemeMode mode);
 // PIN is kept for this run only and never written anywhere else.
 //
 // changed() fires after every change (and once after load()). Setters that
-// save rewrite every key save() covers with the values held at that moment.
+// save store every key save() covers with the values held at that moment,
+// writing only the keys whose stored value differs, and the PIN only when it
+// differs from the one in the credential store: a connect, which stores the
+// last link, writes nothing when the link is the one already stored.
 // There is deliberately no QLocale here: the language code picks the text set
 // (l10n/localization.h), and numbers are written with a decimal point in both
 // languages (QString::number), never through a German locale.
@@ -80,6 +84,8 @@ private:
     QCoro::Task<void> loadPin();
     QCoro::Task<void> storePin();
     QCoro::Task<void> saveAndNotify();
+    // Writes value under key unless the store holds it already.
+    void store(const QString &key, const QVariant &value);
 
     PreferencesStore &m_preferences;
     CredentialStore &m_credentials;

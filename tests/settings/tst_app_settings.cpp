@@ -3,6 +3,9 @@
 
 #include "fake_platform.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +51,28 @@ public:
 signals:
     void opened();
 };
+
+// Preferences in memory that list every key written, in order.
+class RecordingPreferences final : public PreferencesStore
+{
+public:
+    QVariant value(const QString &key) const override { return values.value(key); }
+    void setValue(const QString &key, const QVariant &value) override
+    {
+        written.append(key);
+        values.insert(key, value);
+    }
+    void remove(const QString &key) override
+    {
+        written.append(key);
+        values.remove(key);
+    }
+
+    QHash<QString, QVariant> values;
+    QStringList written;
+};
+
+using Values = QHash<QString, QVariant>;
 
 // Settings over in-memory stores, loaded once.
 struct Fixture {
@@ -222,6 +247,84 @@ private slots:
         };
         QCOMPARE(f.prefs.all(), expected);
         QCOMPARE(f.credentials.secrets.value(kPinKey), QStringLiteral("1234"));
+    }
+
+    // A connect stores the last link through two setters; a disk write on
+    // that path delays the reading of the device's answers, so only what
+    // differs from the store goes out.
+    void savingWritesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<Values>("stored");
+        QTest::addColumn<QString>("serialPort");
+        QTest::addColumn<QStringList>("written");
+        // As the file hands them back after a restart: every value as text.
+        const Values connectedBefore{
+            {"last_serial_port", "/dev/ttyUSB0"}, {"last_ble_id", "-"}, {"last_ble_name", "-"},
+            {"auto_connect", "true"}, {"ble_cfg_name", ""}, {"ble_cfg_off_seconds", "0"},
+            {"fw_update_source", "cloud"}, {"app_locale", "en"}, {"themeMode", "dark"},
+        };
+        QTest::newRow("the stored port again") << connectedBefore << "/dev/ttyUSB0" << QStringList{};
+        QTest::newRow("another port") << connectedBefore << "/dev/ttyUSB1" << QStringList{"last_serial_port"};
+        Values afterBle = connectedBefore;
+        afterBle.insert("last_serial_port", "-");
+        afterBle.insert("last_ble_id", "AA:BB");
+        afterBle.insert("last_ble_name", "HELI");
+        QTest::newRow("after the adapter")
+            << afterBle << "/dev/ttyUSB0" << QStringList{"last_serial_port", "last_ble_id", "last_ble_name"};
+        QTest::newRow("first run")
+            << Values{} << "/dev/ttyUSB0"
+            << QStringList{"last_serial_port", "auto_connect", "ble_cfg_name", "ble_cfg_off_seconds",
+                           "fw_update_source", "last_ble_id", "last_ble_name"};
+    }
+    void savingWritesOnlyWhatChanged()
+    {
+        QFETCH(Values, stored);
+        QFETCH(QString, serialPort);
+        QFETCH(QStringList, written);
+        RecordingPreferences prefs;
+        prefs.values = stored;
+        InMemoryCredentialStore credentials;
+        AppSettings settings(prefs, credentials);
+        QCoro::waitFor(settings.load());
+        QCoro::waitFor(settings.setLastSerial(serialPort));
+        QCoro::waitFor(settings.setLastBle("-", "-"));
+        QCOMPARE(prefs.written, written);
+        QCOMPARE(credentials.writes, 0);
+        QCOMPARE(prefs.values.value("last_serial_port").toString(), serialPort);
+        QCOMPARE(prefs.values.value("last_ble_name").toString(), QStringLiteral("-"));
+    }
+
+    // The file store answers from memory and writes the file on a thread of
+    // its own, once for the changes of one turn of the event loop; what it
+    // wrote is on disk without the store being ended (a crash after a
+    // connect keeps the last port).
+    void fileStoreWritesATurnsChangesAfterTheTurn()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("prefs.ini");
+        {
+            QSettings seed(file, QSettings::IniFormat);
+            seed.setValue("themeMode", "dark");
+            seed.setValue("ble_pin", "1234");
+        }
+        QSettingsPreferences prefs(file);
+        QCOMPARE(prefs.value("themeMode").toString(), QStringLiteral("dark"));
+        const QDateTime before = QFileInfo(file).lastModified();
+        prefs.setValue("last_serial_port", "/dev/ttyUSB0");
+        prefs.setValue("auto_connect", true);
+        prefs.remove("ble_pin");
+        QCOMPARE(prefs.value("last_serial_port").toString(), QStringLiteral("/dev/ttyUSB0"));
+        QVERIFY(!prefs.value("ble_pin").isValid());
+        // Nothing reached the file within the turn.
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value("last_serial_port"), QVariant());
+        QCOMPARE(QFileInfo(file).lastModified(), before);
+
+        QTRY_COMPARE(QSettings(file, QSettings::IniFormat).value("last_serial_port").toString(),
+                     QStringLiteral("/dev/ttyUSB0"));
+        QSettings written(file, QSettings::IniFormat);
+        QCOMPARE(written.value("auto_connect").toBool(), true);
+        QVERIFY(!written.contains("ble_pin"));
+        QCOMPARE(written.value("themeMode").toString(), QStringLiteral("dark"));
     }
 
     void oldPinPreferenceIsMoved_data()

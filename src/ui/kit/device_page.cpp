@@ -270,18 +270,23 @@ QVContainer *DevicePage::addBox(double width)
 void DevicePage::addBankBlocks(const std::function<void(QVContainer *box, int bank)> &fill, double width)
 {
     for (int bank = 0; bank < Banks::count; ++bank) {
-        // Built in place: with the application's style sheet, every widget
-        // moved into the page later is styled again with all its children.
+        // The block holds its place in the column; its parts are made the
+        // first time it is shown, as most devices use one bank only.
         auto *block = new QWidget(content());
-        auto *layout = new QVBoxLayout(block);
-        layout->setContentsMargins(0, 0, 0, 12);
-        layout->addWidget(new QVBankLabel(bankTitle(bank), block));
-        auto *box = new QVContainer(width, QMargins(12, 12, 12, 12), 1.5, block);
-        layout->addWidget(box, 0, Qt::AlignHCenter);
-        const PartsIn inBox(this, box);
-        fill(box, bank);
+        block->hide();
         m_column->addWidget(block);
-        m_bankBlocks.append(block);
+        m_bankBlocks.append({block, [this, block, bank, fill, width] {
+                                 auto *layout = new QVBoxLayout(block);
+                                 layout->setContentsMargins(0, 0, 0, 12);
+                                 layout->addWidget(new QVBankLabel(bankTitle(bank), block));
+                                 auto *box = new QVContainer(width, QMargins(12, 12, 12, 12), 1.5, block);
+                                 layout->addWidget(box, 0, Qt::AlignHCenter);
+                                 // Built in place: with the application's style
+                                 // sheet, every widget moved into the page later
+                                 // is styled again with all its children.
+                                 const PartsIn inBox(this, box);
+                                 fill(box, bank);
+                             }});
     }
     if (Parameter *selection = m_device ? m_device->parameter(Param::bankSelection) : nullptr)
         connect(selection, &Parameter::valueChanged, this, [this] { showBankBlocks(); });
@@ -290,14 +295,21 @@ void DevicePage::addBankBlocks(const std::function<void(QVContainer *box, int ba
 
 int DevicePage::visibleBankBlocks() const
 {
-    return int(std::count_if(m_bankBlocks.begin(), m_bankBlocks.end(), [](QWidget *b) { return !b->isHidden(); }));
+    return int(std::count_if(m_bankBlocks.begin(), m_bankBlocks.end(),
+                             [](const BankBlock &b) { return !b.widget->isHidden(); }));
 }
 
 void DevicePage::showBankBlocks()
 {
     const int count = bankCount();
-    for (int bank = 0; bank < m_bankBlocks.size(); ++bank)
-        m_bankBlocks[bank]->setVisible(bank < count);
+    for (int bank = 0; bank < m_bankBlocks.size(); ++bank) {
+        BankBlock &block = m_bankBlocks[bank];
+        if (bank < count) {
+            if (const auto build = std::exchange(block.build, {}))
+                build();
+        }
+        block.widget->setVisible(bank < count);
+    }
 }
 
 PageParameter *DevicePage::bind(Param name, int bank)

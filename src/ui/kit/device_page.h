@@ -199,7 +199,9 @@ protected:
     // parameters, of which bankCount() show; the count follows the
     // bank-selection word as it changes (a write on another page, a reload)
     // and is read again whenever the page is shown. fill(box, bank) adds the
-    // controls of one block.
+    // controls of one block, when the block is first shown (for the first
+    // block, before addBankBlocks returns): a page keeps nothing of a block
+    // it has not seen filled.
     void addBankBlocks(const std::function<void(QVContainer *box, int bank)> &fill, double width = kBoxWidth);
     // How many bank blocks are on screen.
     int visibleBankBlocks() const;
@@ -311,7 +313,11 @@ private:
     QSpacerItem *m_titleGap;
     QVBoxLayout *m_column;
     QList<std::function<void(const AppLocalizations &)>> m_texts;
-    QList<QWidget *> m_bankBlocks;
+    struct BankBlock {
+        QWidget *widget;
+        std::function<void()> build; // empty once built
+    };
+    QList<BankBlock> m_bankBlocks;
     bool m_followingLanguage = false;
     SidePanel *m_helpPanel = nullptr;
     PageText m_helpText;

@@ -127,7 +127,7 @@ void TstPageRegistry::registeredPageClass()
     QWidget *page = registry.sections(device).first().pages.first().build(&device, &host);
     QVERIFY(dynamic_cast<RpmSignalPage *>(page));
     const QList<QVSlider *> sliders = page->findChildren<QVSlider *>();
-    QCOMPARE(sliders.size(), 4); // the ratio and the three bank blocks' tilt
+    QCOMPARE(sliders.size(), 2); // the ratio and the tilt of the one bank block in use
     QCOMPARE(sliders.first()->valueText(), QStringLiteral("9.50 : 1"));
 }
 

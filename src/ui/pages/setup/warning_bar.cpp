@@ -19,7 +19,6 @@ WarningBar::WarningBar(Scheduler &scheduler, QWidget *page)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
-    m_icon->setPixmap(lineIcon(QStringLiteral("warning"), ThemeColors::red, 24).pixmap(24, 24));
     row->addWidget(m_icon, 0, Qt::AlignTop);
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
@@ -38,6 +37,9 @@ QString WarningBar::text() const
 
 void WarningBar::showText(const QString &text)
 {
+    // Drawn when first needed: most pages never warn.
+    if (m_icon->pixmap().isNull())
+        m_icon->setPixmap(lineIcon(QStringLiteral("warning"), ThemeColors::red, 24).pixmap(24, 24));
     m_text->setText(text);
     setAccessibleName(text);
     place();

@@ -62,13 +62,15 @@ private slots:
         QCOMPARE(page->visibleBankBlocks(), blocks);
         QVERIFY(showsText(page, QStringLiteral("Bank 1")));
         QCOMPARE(showsText(page, QStringLiteral("Bank 3")), blocks == 3);
-        // Bound for all three banks also while one shows.
-        QVERIFY(sliderNamed(page, QStringLiteral("Speedflight dampening"), 2));
+        // A block is made the first time it shows.
+        QCOMPARE(sliderNamed(page, QStringLiteral("Speedflight dampening"), 2) != nullptr, blocks == 3);
 
-        // A change made elsewhere (another page, a reload) shows at once.
+        // A change made elsewhere (another page, a reload) shows at once;
+        // the blocks made stay, hidden while one bank is in use.
         CoroResult<bool> write(rig->device->parameter(2500)->write(word ^ 4));
         QVERIFY(rig->runUntil([&] { return write.done(); }));
         QCOMPARE(page->visibleBankBlocks(), blocks == 3 ? 1 : 3);
+        QVERIFY(sliderNamed(page, QStringLiteral("Speedflight dampening"), 2));
     }
 
     void aRecordWithoutTravel()

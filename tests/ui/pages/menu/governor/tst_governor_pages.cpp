@@ -166,7 +166,9 @@ private slots:
         host.show();
         for (int bank = 0; bank < 3; ++bank) {
             QCOMPARE(showsText(page, QStringLiteral("Bank %1").arg(bank + 1)), bank < blocks);
-            QCOMPARE(sliderNamed(page, QStringLiteral("Collective Feed Forward"), bank)->isVisible(), bank < blocks);
+            // A block not shown yet has not been made.
+            const QVSlider *slider = sliderNamed(page, QStringLiteral("Collective Feed Forward"), bank);
+            QCOMPARE(slider && slider->isVisible(), bank < blocks);
         }
     }
 

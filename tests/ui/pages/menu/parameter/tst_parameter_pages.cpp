@@ -161,6 +161,50 @@ private slots:
         QCOMPARE(rig->writesSeen(), expected);
     }
 
+    // With one bank in use a page makes the first bank block only; bank
+    // switching makes the others as it shows them, bound to their own bank.
+    void bankBlocksAreMadeWhenFirstShown_data()
+    {
+        QTest::addColumn<Page>("page");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("id");
+        QTest::newRow("gains") << Page::gains << "Swashplate gain" << 10000;
+        QTest::newRow("characteristics") << Page::characteristics << "Pitch boost" << 10820;
+        QTest::newRow("tail") << Page::tail << "Rudder consistency" << 10102;
+    }
+    void bankBlocksAreMadeWhenFirstShown()
+    {
+        QFETCH(Page, page);
+        QFETCH(QString, caption);
+        QFETCH(int, id);
+        for (int bank = 0; bank < 3; ++bank)
+            rig->setRecord(id + 1000 * bank, -5, 120, 0, 7 + bank);
+        rig->setRecord(2500, 0, 255, 0, 0);
+        MenuPageHost host;
+        DevicePage *p = makePage(page, rig->device.get(), &host);
+        host.show();
+        QVERIFY(sliderNamed(p, caption, 0));
+        QVERIFY(!sliderNamed(p, caption, 1));
+        QVERIFY(!showsText(p, QStringLiteral("Bank 2")));
+
+        rig->setRecord(2500, 0, 255, 0, 4);
+        for (int bank = 1; bank < 3; ++bank) {
+            QVSlider *slider = sliderNamed(p, caption, bank);
+            QVERIFY(slider);
+            QVERIFY(slider->isVisibleTo(&host));
+            QCOMPARE(slider->valueText(), QString::number(7 + bank));
+            slider->plusButton()->click();
+        }
+        QVERIFY(showsText(p, QStringLiteral("Bank 3")));
+        rig->settle();
+        QCOMPARE(rig->writesSeen(), (QList<QPair<int, int>>{{id + 1000, 9}, {id + 2000, 10}}));
+
+        // Back to one bank: the blocks made stay, hidden.
+        rig->setRecord(2500, 0, 255, 0, 0);
+        QVERIFY(!sliderNamed(p, caption, 1)->isVisibleTo(&host));
+        QVERIFY(!showsText(p, QStringLiteral("Bank 2")));
+    }
+
     void bankSwitching_data()
     {
         QTest::addColumn<int>("word");
