@@ -66,7 +66,14 @@ SerialDeviceRig::SerialDeviceRig(SimulatedController controller)
     devices->onDeviceLost = [this] { ++devicesLost; };
 }
 
-SerialDeviceRig::~SerialDeviceRig() = default;
+SerialDeviceRig::~SerialDeviceRig()
+{
+    // The device and the link go first; what they left waiting on the clock
+    // then ends, finding them gone, as at the end of the application's run.
+    devices.reset();
+    link.reset();
+    scheduler.runOut();
+}
 
 bool SerialDeviceRig::open()
 {
