@@ -93,10 +93,27 @@ int __open64_2(const char *path, int flags)
     return open64(path, flags);
 }
 
-/* The preload (AddressSanitizer's runtime and this shim) is for the test
- * process alone: a shell or tool the test starts must run as it is, not
- * under a sanitizer that reports its leaks as the test's failure. */
-__attribute__((constructor)) static void keep_the_preload_to_this_process(void)
+/* AddressSanitizer's runtime is preloaded for the test process alone: a
+ * shell or tool that the test starts must not run under a sanitizer that
+ * reports its leaks as the test's failure. This shim stays preloaded, since a
+ * program the test starts may open the pseudo-terminal through libserialport
+ * too. */
+__attribute__((constructor)) static void keep_the_sanitizer_to_this_process(void)
 {
-    unsetenv("LD_PRELOAD");
+    const char *preload = getenv("LD_PRELOAD");
+    if (!preload)
+        return;
+    char kept[4096] = "";
+    char list[4096];
+    strncpy(list, preload, sizeof list - 1);
+    list[sizeof list - 1] = '\0';
+    for (char *save = NULL, *entry = strtok_r(list, ": ", &save); entry; entry = strtok_r(NULL, ": ", &save)) {
+        if (strstr(entry, "libasan"))
+            continue;
+        if (kept[0] && strlen(kept) + 1 < sizeof kept)
+            strcat(kept, ":");
+        if (strlen(kept) + strlen(entry) < sizeof kept)
+            strcat(kept, entry);
+    }
+    setenv("LD_PRELOAD", kept, 1);
 }
