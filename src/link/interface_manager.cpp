@@ -202,12 +202,16 @@ void InterfaceManager::_collectLines(const QByteArray &chunk)
         if (line.isEmpty())
             continue;
         qCDebug(lcLink).noquote() << "adapter >>" << AdapterInput::masked(line);
-        // The answer is the whole line, or what follows a carriage return
-        // in it: a stray fragment ended by a carriage return alone may come
-        // before the answer on the same line.
+        // The answer is the whole line or, failing that, a piece of it
+        // between carriage returns: stray fragments ended by a carriage
+        // return alone may stand before or after the answer on its line.
         QStringList candidates{line};
-        for (qsizetype cr = line.indexOf(QLatin1Char('\r')); cr >= 0; cr = line.indexOf(QLatin1Char('\r'), cr + 1))
-            candidates << line.mid(cr + 1).trimmed();
+        if (line.contains(QLatin1Char('\r'))) {
+            for (const QString &piece : line.split(QLatin1Char('\r'), Qt::SkipEmptyParts)) {
+                if (const QString candidate = piece.trimmed(); !candidate.isEmpty())
+                    candidates << candidate;
+            }
+        }
         for (const LineListener &listener : _lineListeners) {
             for (const QString &candidate : std::as_const(candidates)) {
                 if (listener.answer.isOpen() && listener.pattern.match(candidate).hasMatch())

@@ -373,21 +373,31 @@ private Q_SLOTS:
         QVERIFY(r->run(r->manager->enterBleConfig()));
     }
 
-    // The adapter's answer after a stray fragment ended by a line break of
-    // either kind ("d", CR, then "#OK+TLKTXD!" CR LF): the unlock is taken.
-    void anAnswerAfterAFragmentUnlocks_data()
+    // The adapter's answer stands in any piece of a line between line breaks,
+    // with stray fragments before or after it ("d", CR, "#OK+TLKTXD!", CR,
+    // "d", CR, LF); a fragment glued to the answer itself spoils it.
+    void anAnswerAmongFragments_data()
     {
         QTest::addColumn<QString>("before");
-        QTest::newRow("carriage return") << QStringLiteral("d\r");
-        QTest::newRow("line feed") << QStringLiteral("d\n");
-        QTest::newRow("both") << QStringLiteral("d\r\n");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("unlocked");
+        QTest::newRow("fragment, carriage return") << QStringLiteral("d\r#") << QString() << true;
+        QTest::newRow("fragment, line feed") << QStringLiteral("d\n#") << QString() << true;
+        QTest::newRow("fragment, both") << QStringLiteral("d\r\n#") << QString() << true;
+        QTest::newRow("carriage return, fragment") << QStringLiteral("#") << QStringLiteral("\rd\r") << true;
+        QTest::newRow("fragments both sides") << QStringLiteral("x\r#") << QStringLiteral("\ry") << true;
+        QTest::newRow("fragment glued to the front") << QStringLiteral("xd#") << QString() << false;
+        QTest::newRow("fragment glued to the end") << QStringLiteral("#") << QStringLiteral("d") << false;
     }
-    void anAnswerAfterAFragmentUnlocks()
+    void anAnswerAmongFragments()
     {
         QFETCH(QString, before);
-        r->ble.adapter.unlockPrefix = before + QStringLiteral("#");
+        QFETCH(QString, after);
+        QFETCH(bool, unlocked);
+        r->ble.adapter.unlockPrefix = before;
+        r->ble.adapter.unlockSuffix = after;
         r->connectBle();
-        QVERIFY(r->manager->bleUnlocked());
+        QCOMPARE(r->manager->bleUnlocked(), unlocked);
     }
 
     // --- Unlock and PIN prompts -----------------------------------------

@@ -24,6 +24,7 @@ struct FakeTrenlokAdapter {
 
     QString firmware = QStringLiteral("1,7"); // numbers of the lock notice; empty: none
     QString unlockPrefix = QStringLiteral("#"); // before the unlock and configuration answers
+    QString unlockSuffix;          // after them, before the line end
     QString readPrefix;            // before the answers of the read commands
     QString nameTail;              // after the name in the name answer, e.g. "#x"
     bool noticeOnWrongPin = true;
@@ -56,14 +57,14 @@ struct FakeTrenlokAdapter {
             if (command.mid(at.size() + 3) != pin)
                 return noticeOnWrongPin ? QList<QByteArray>{lockNotice()} : QList<QByteArray>{};
             locked = false;
-            return line(unlockPrefix + QStringLiteral("OK+TLKTXD!"));
+            return line(unlockPrefix + QStringLiteral("OK+TLKTXD!") + unlockSuffix);
         }
         if (command.startsWith(at + QLatin1String("CFG"))) {
             if (!configReachable || command.mid(at.size() + 3) != pin)
                 return {};
             configMode = true;
             locked = false;
-            return line(unlockPrefix + QStringLiteral("OK+TLKCFG!"));
+            return line(unlockPrefix + QStringLiteral("OK+TLKCFG!") + unlockSuffix);
         }
         if (!configMode)
             return {};
