@@ -4,6 +4,7 @@
 #include "fake_platform.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -325,6 +326,63 @@ private slots:
         QCOMPARE(written.value("auto_connect").toBool(), true);
         QVERIFY(!written.contains("ble_pin"));
         QCOMPARE(written.value("themeMode").toString(), QStringLiteral("dark"));
+    }
+
+    // A write that fails is kept and written with the next one, or when the
+    // store ends; its failure is logged once. A folder standing where the
+    // file must go refuses the write even to root.
+    void aFailedWriteIsWrittenLater_data()
+    {
+        QTest::addColumn<bool>("unblockBeforeNextChange");
+        QTest::addColumn<bool>("unblockBeforeExit");
+        QTest::newRow("with the next write") << true << true;
+        QTest::newRow("when the store ends") << false << true;
+        QTest::newRow("never possible") << false << false;
+    }
+    void aFailedWriteIsWrittenLater()
+    {
+        QFETCH(bool, unblockBeforeNextChange);
+        QFETCH(bool, unblockBeforeExit);
+        static QAtomicInt failures;
+        failures = 0;
+        static const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                if (type == QtWarningMsg && qstrcmp(context.category, "tarvik.preferences") == 0)
+                    ++failures;
+                else
+                    previous(type, context, message);
+            });
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("prefs.ini");
+        QSettings(file, QSettings::IniFormat).setValue("last_serial_port", "/dev/ttyUSB0");
+        InMemoryCredentialStore credentials;
+        {
+            QSettingsPreferences prefs(file);
+            AppSettings settings(prefs, credentials);
+            QCoro::waitFor(settings.load());
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
+
+            QCoro::waitFor(settings.setLastSerial("/dev/ttyUSB1"));
+            QTRY_COMPARE(failures.loadRelaxed(), 1);
+            if (unblockBeforeNextChange)
+                QVERIFY(QDir().rmdir(file));
+            // The next save skips the port: the store already answers it.
+            QCoro::waitFor(settings.setAutoConnect(true));
+            if (unblockBeforeNextChange)
+                QTRY_COMPARE(QSettings(file, QSettings::IniFormat).value("auto_connect").toBool(), true);
+            if (unblockBeforeExit && !unblockBeforeNextChange)
+                QVERIFY(QDir().rmdir(file));
+        }
+        QCOMPARE(failures.loadRelaxed(), 1);
+        if (!unblockBeforeExit) {
+            QVERIFY(QFileInfo(file).isDir());
+            return;
+        }
+        QSettings written(file, QSettings::IniFormat);
+        QCOMPARE(written.value("last_serial_port").toString(), QStringLiteral("/dev/ttyUSB1"));
+        QCOMPARE(written.value("auto_connect").toBool(), true);
     }
 
     void oldPinPreferenceIsMoved_data()
