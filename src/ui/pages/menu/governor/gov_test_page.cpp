@@ -121,7 +121,7 @@ MenuPoint GovTestPage::pointOf(Activity activity)
 
 GovTestPage::GovTestPage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &GovTestPage::title, parent)
-    , m_session(*device->scheduler, [this](bool on) { on ? listenToMenuStatus() : stopListening(); })
+    , m_session(*this)
 {
     // Read once: a type changed on the governor type page counts when this
     // page is built again.
@@ -178,8 +178,7 @@ GovTestPage::GovTestPage(QvDevice *device, QWidget *parent)
     setHelp(&AppLocalizations::govTestHelp, QStringLiteral("Governormenu_A"));
 
     // Without its device there is nothing left to test.
-    if (QvDevice *d = this->device())
-        connect(d, &QObject::destroyed, this, [this] { end(End::left); });
+    connect(device, &QObject::destroyed, this, [this] { end(End::left); });
 }
 
 GovTestPage::~GovTestPage()

@@ -73,7 +73,7 @@ RxControlPage::RxControlPage(QvDevice *device, QWidget *parent, FunctionScanPlan
     : MenuPage(device, &RxControlPage::title, parent)
     , m_plan(plan)
     , m_start(new QPushButton)
-    , m_session(*device->scheduler, [this](bool on) { on ? listenToMenuStatus() : stopListening(); })
+    , m_session(*this)
     , m_panel(new ScanPanel(this))
     , m_historyList(new ScanHistory)
     , m_active(new ScanActiveRow)
@@ -131,8 +131,7 @@ RxControlPage::RxControlPage(QvDevice *device, QWidget *parent, FunctionScanPlan
         showTable();
         showScan();
     });
-    if (device)
-        connect(device, &QObject::destroyed, this, [this] { endScan(Scan::idle); });
+    connect(device, &QObject::destroyed, this, [this] { endScan(Scan::idle); });
     setHelp(&AppLocalizations::rxControlHelp, QStringLiteral("Receiver_B"), true);
 }
 
