@@ -318,7 +318,7 @@ void RxControlPage::onMenuStatus(const MenuStatus &status)
     m_skipRequested = false;
     if (m_plan.listsSteps()) {
         m_history.prepend(step);
-        m_historyList->prepend(ScanIndicator::success, stepText(step));
+        showHistory();
         m_current = step;
         showActiveRow();
     }
@@ -362,7 +362,6 @@ void RxControlPage::endScan(Scan ending)
     m_current.reset();
     if (ending == Scan::idle) {
         m_history.clear();
-        m_historyList->clear();
         m_panel->close();
     }
     showScan();
@@ -397,6 +396,14 @@ QString RxControlPage::stepText(const Step &step) const
     return function + QLatin1Char(' ') + t.rxScanRowMove();
 }
 
+void RxControlPage::showHistory()
+{
+    QStringList rows;
+    for (const Step &step : m_history)
+        rows.append(stepText(step));
+    m_historyList->showRows(ScanIndicator::success, rows);
+}
+
 void RxControlPage::showActiveRow()
 {
     if (m_current)
@@ -416,6 +423,8 @@ void RxControlPage::showScan()
     const bool completed = m_scan == Scan::completed;
     m_close->setText(completed ? QString() : t.close());
     m_close->setEnabled(!completed);
+    // Both in the current language: a language change words them anew.
+    showHistory();
     showActiveRow();
 }
 
