@@ -101,6 +101,9 @@ protected:
     void enterMenuPointWhenShown(MenuType type, MenuPoint point);
 
 private:
+    // A scan the page runs fills and empties its listener slot.
+    friend class ScanSession;
+
     PageText m_title;
     std::optional<std::pair<MenuType, MenuPoint>> m_menuPoint;
     bool m_leaveMenuOnExit = true;

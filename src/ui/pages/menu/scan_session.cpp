@@ -1,10 +1,12 @@
 #include "ui/pages/menu/scan_session.h"
 
+#include "ui/pages/menu/menu_page.h"
+
 #include <utility>
 
-ScanSession::ScanSession(Scheduler &scheduler, std::function<void(bool)> listen)
-    : m_timer(scheduler)
-    , m_listen(std::move(listen))
+ScanSession::ScanSession(MenuPage &page)
+    : m_page(page)
+    , m_timer(*page.device()->scheduler)
 {
 }
 
@@ -19,13 +21,13 @@ void ScanSession::end()
     ++m_generation;
     m_timer.stop();
     m_listening = false;
-    m_listen(false);
+    m_page.stopListening();
 }
 
 void ScanSession::listen()
 {
     m_listening = true;
-    m_listen(true);
+    m_page.listenToMenuStatus();
 }
 
 void ScanSession::after(int delayMs, std::function<void()> fn)

@@ -6,21 +6,24 @@
 
 #include <functional>
 
+class MenuPage;
+
 // One scan or capture that runs in the device, as the page that shows it
 // drives it: the generation that tells a step awaited across a device
 // command whether a later action has taken over, the scan's one timer, and
 // the page's listener slot, filled while the scan takes reports.
 //
 // Every start and every end makes a new generation, stops the timer and
-// empties the listener slot, so that however a scan ends (its buttons, a
-// failed command, the page left or removed, the device gone) nothing of it
-// goes on. A timer started after the end (a panel that closes by itself)
-// runs until the next start or end.
+// empties the page's listener slot (where the page holds it), so that
+// however a scan ends (its buttons, a failed command, the page left or
+// removed, the device gone) nothing of it goes on. A timer started after the
+// end (a panel that closes by itself) runs until the next start or end.
 class ScanSession
 {
 public:
-    // listen(true) fills the page's listener slot, listen(false) empties it.
-    ScanSession(Scheduler &scheduler, std::function<void(bool)> listen);
+    // A member of page: the timer runs on the scheduler of the page's
+    // device, which is there when the page is built.
+    explicit ScanSession(MenuPage &page);
     ScanSession(const ScanSession &) = delete;
     ScanSession &operator=(const ScanSession &) = delete;
 
@@ -43,8 +46,8 @@ public:
     bool timerActive() const { return m_timer.isActive(); }
 
 private:
+    MenuPage &m_page;
     SchedulerTimer m_timer;
-    std::function<void(bool)> m_listen;
     quint64 m_generation = 0;
     bool m_listening = false;
 };

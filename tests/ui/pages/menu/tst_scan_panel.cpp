@@ -8,6 +8,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLayout>
 #include <QTest>
+#include <QVariantAnimation>
 
 class TstScanPanel : public QObject
 {
@@ -44,9 +45,19 @@ private slots:
         QVERIFY(fade);
         QVERIFY(fade->opacity() < 0.5);
         QVERIFY(active->layout()->contentsMargins().left() > ScanActiveRow::kSlideFrom / 2);
-        // Half its time on, it is still coming in; then it is drawn as any row.
-        QTest::qWait(kScanRowInMs / 2);
+        // Half its time on, it is still coming in; then it is drawn as any
+        // row. Its animation is held there, whatever the clock did meanwhile.
+        auto *in = active->row()->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(in);
+        QCOMPARE(in->state(), QAbstractAnimation::Running);
+        QCOMPARE(in->duration(), kScanRowInMs);
+        in->pause();
+        in->setCurrentTime(kScanRowInMs / 2);
         QVERIFY(active->row()->graphicsEffect());
+        QVERIFY(fade->opacity() > 0.5 && fade->opacity() < 1.0);
+        const int left = active->layout()->contentsMargins().left();
+        QVERIFY(left > 0 && left < ScanActiveRow::kSlideFrom / 2);
+        in->resume();
         QTRY_VERIFY_WITH_TIMEOUT(!active->row()->graphicsEffect(), 3000);
         QCOMPARE(active->layout()->contentsMargins().left(), 0);
     }

@@ -31,12 +31,8 @@ GovBanksPage::ContentPage(QvDevice *device, QWidget *parent)
     setHelp(&AppLocalizations::govBanksHelp, QStringLiteral("Parametermenu"));
 }
 
-QString GovStartPage::title(const AppLocalizations &texts)
-{
-    return texts.govStartTitle();
-}
-
-GovStartPage::GovStartPage(QvDevice *device, QWidget *parent)
+template<>
+GovStartPage::ContentPage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &GovStartPage::title, parent)
 {
     setDemoWrites(DemoWrites::toLink);

@@ -19,11 +19,5 @@ template<> GovBanksPage::ContentPage(QvDevice *device, QWidget *parent);
 
 // How the governor engages: the slow and fast ramp times and the
 // autorotation timer. Its writes go over the link in demo mode too.
-class GovStartPage : public MenuPage
-{
-    Q_OBJECT
-
-public:
-    GovStartPage(QvDevice *device, QWidget *parent);
-    static QString title(const AppLocalizations &texts);
-};
+using GovStartPage = ContentPage<&AppLocalizations::govStartTitle>;
+template<> GovStartPage::ContentPage(QvDevice *device, QWidget *parent);

@@ -1,11 +1,9 @@
 #include "ui/pages/menu/governor/gov_test_page.h"
 
 #include "settings/l10n/app_localizations.h"
-#include "settings/theme_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,41 +34,32 @@ QWidget *valueRow(QLabel *caption, QLabel *value)
 
 // --- GovTestOverlay ------------------------------------------------------------------------------
 
-GovTestOverlay::GovTestOverlay(QWidget *parent)
-    : QWidget(parent)
-    , m_card(new QWidget)
+GovTestOverlay::GovTestOverlay(QWidget *page)
+    : ScanPanel(page)
     , m_title(boldLabel())
     , m_hint(new QLabel)
     , m_value(boldLabel())
     , m_close(new QPushButton)
     , m_save(new QPushButton)
 {
-    m_card->setObjectName(QStringLiteral("govTestCard"));
-    m_card->setMaximumWidth(460);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(18);
     m_title->setFont(titleFont);
     m_hint->setWordWrap(true);
 
-    auto *card = new QVBoxLayout(m_card);
-    card->setContentsMargins(24, 20, 24, 16);
-    card->setSpacing(12);
-    card->addWidget(m_title);
-    card->addWidget(m_hint);
-    card->addWidget(m_value);
+    QVBoxLayout *column = card();
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(12);
+    column->addWidget(m_title);
+    column->addWidget(m_hint);
+    column->addWidget(m_value);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_close);
     buttons->addWidget(m_save);
-    card->addLayout(buttons);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->addStretch();
-    outer->addWidget(m_card, 0, Qt::AlignHCenter);
-    outer->addStretch();
+    column->addLayout(buttons);
     connect(m_close, &QPushButton::clicked, this, &GovTestOverlay::closeClicked);
     connect(m_save, &QPushButton::clicked, this, &GovTestOverlay::saveClicked);
-    hide();
 }
 
 void GovTestOverlay::showActivity(const QString &title, const QString &hint, const QString &value,
@@ -87,18 +76,6 @@ void GovTestOverlay::showActivity(const QString &title, const QString &hint, con
     m_save->setText(saveText);
     m_save->setAccessibleName(title + QStringLiteral(": ") + saveText);
     m_save->setVisible(!saveText.isEmpty());
-    m_card->setMinimumWidth(std::min(460, std::max(280, width() - 40)));
-}
-
-void GovTestOverlay::paintEvent(QPaintEvent *)
-{
-    // The veil: the page shows through, its controls out of reach.
-    QPainter p(this);
-    p.fillRect(rect(), ThemeColors::withOpacity(ThemeColors::black, 0.5));
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(palette().color(QPalette::Button));
-    p.drawRoundedRect(QRectF(m_card->geometry()), 16, 16);
 }
 
 // --- GovTestPage ------------------------------------------------------------------------------------
@@ -121,7 +98,7 @@ MenuPoint GovTestPage::pointOf(Activity activity)
 
 GovTestPage::GovTestPage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &GovTestPage::title, parent)
-    , m_session(*device->scheduler, [this](bool on) { on ? listenToMenuStatus() : stopListening(); })
+    , m_session(*this)
 {
     // Read once: a type changed on the governor type page counts when this
     // page is built again.
@@ -178,8 +155,7 @@ GovTestPage::GovTestPage(QvDevice *device, QWidget *parent)
     setHelp(&AppLocalizations::govTestHelp, QStringLiteral("Governormenu_A"));
 
     // Without its device there is nothing left to test.
-    if (QvDevice *d = this->device())
-        connect(d, &QObject::destroyed, this, [this] { end(End::left); });
+    connect(device, &QObject::destroyed, this, [this] { end(End::left); });
 }
 
 GovTestPage::~GovTestPage()
@@ -263,7 +239,7 @@ void GovTestPage::refresh()
     m_gasMinValue->setText(QString::number(m_gasMin));
     m_gasMaxValue->setText(QString::number(m_gasMax));
     if (!m_activity) {
-        m_overlay->hide();
+        m_overlay->close();
         return;
     }
     const QString rpm = t.govRpmPrefix() + QString::number(m_value);
@@ -282,13 +258,5 @@ void GovTestPage::refresh()
         m_overlay->showActivity(t.govTest(), t.govAdjustThrottle(), rpm, t.close(), QString());
         break;
     }
-    m_overlay->setGeometry(rect());
-    m_overlay->raise();
-    m_overlay->show();
-}
-
-void GovTestPage::resizeEvent(QResizeEvent *event)
-{
-    MenuPage::resizeEvent(event);
-    m_overlay->setGeometry(rect());
+    m_overlay->open();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/pages/menu/menu_page.h"
+#include "ui/pages/menu/scan_panel.h"
 #include "ui/pages/menu/scan_session.h"
 
 #include <array>
@@ -60,7 +61,6 @@ public:
 
 protected:
     void onMenuStatus(const MenuStatus &status) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     enum class End { closed, saved, failedStart, left };
@@ -81,14 +81,14 @@ private:
     GovTestOverlay *m_overlay;
 };
 
-// The card of a running activity over the whole page, on a dark veil that
-// takes every tap: a title, a hint, the live value and its buttons.
-class GovTestOverlay : public QWidget
+// The card of a running activity on the scan panel's cover, which takes
+// every tap on the page: a title, a hint, the live value and its buttons.
+class GovTestOverlay : public ScanPanel
 {
     Q_OBJECT
 
 public:
-    explicit GovTestOverlay(QWidget *parent);
+    explicit GovTestOverlay(QWidget *page);
 
     void showActivity(const QString &title, const QString &hint, const QString &value, const QString &closeText,
                       const QString &saveText);
@@ -100,11 +100,7 @@ signals:
     void closeClicked();
     void saveClicked();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
-    QWidget *m_card;
     QLabel *m_title;
     QLabel *m_hint;
     QLabel *m_value;

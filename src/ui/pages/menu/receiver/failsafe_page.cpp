@@ -74,7 +74,7 @@ QString RXFailsafePage::title(const AppLocalizations &texts)
 
 RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
     : MenuPage(device, &RXFailsafePage::title, parent)
-    , m_session(*device->scheduler, [this](bool on) { on ? listenToMenuStatus() : stopListening(); })
+    , m_session(*this)
     , m_failsafe(bind(Param::throttleFailsafe))
     , m_failsafeValue(new QLabel)
     , m_start(new QPushButton)

@@ -73,7 +73,7 @@ RxControlPage::RxControlPage(QvDevice *device, QWidget *parent, FunctionScanPlan
     : MenuPage(device, &RxControlPage::title, parent)
     , m_plan(plan)
     , m_start(new QPushButton)
-    , m_session(*device->scheduler, [this](bool on) { on ? listenToMenuStatus() : stopListening(); })
+    , m_session(*this)
     , m_panel(new ScanPanel(this))
     , m_historyList(new ScanHistory)
     , m_active(new ScanActiveRow)
@@ -131,8 +131,7 @@ RxControlPage::RxControlPage(QvDevice *device, QWidget *parent, FunctionScanPlan
         showTable();
         showScan();
     });
-    if (device)
-        connect(device, &QObject::destroyed, this, [this] { endScan(Scan::idle); });
+    connect(device, &QObject::destroyed, this, [this] { endScan(Scan::idle); });
     setHelp(&AppLocalizations::rxControlHelp, QStringLiteral("Receiver_B"), true);
 }
 
@@ -319,7 +318,7 @@ void RxControlPage::onMenuStatus(const MenuStatus &status)
     m_skipRequested = false;
     if (m_plan.listsSteps()) {
         m_history.prepend(step);
-        m_historyList->prepend(ScanIndicator::success, stepText(step));
+        showHistory();
         m_current = step;
         showActiveRow();
     }
@@ -363,7 +362,6 @@ void RxControlPage::endScan(Scan ending)
     m_current.reset();
     if (ending == Scan::idle) {
         m_history.clear();
-        m_historyList->clear();
         m_panel->close();
     }
     showScan();
@@ -398,6 +396,14 @@ QString RxControlPage::stepText(const Step &step) const
     return function + QLatin1Char(' ') + t.rxScanRowMove();
 }
 
+void RxControlPage::showHistory()
+{
+    QStringList rows;
+    for (const Step &step : m_history)
+        rows.append(stepText(step));
+    m_historyList->showRows(ScanIndicator::success, rows);
+}
+
 void RxControlPage::showActiveRow()
 {
     if (m_current)
@@ -417,6 +423,8 @@ void RxControlPage::showScan()
     const bool completed = m_scan == Scan::completed;
     m_close->setText(completed ? QString() : t.close());
     m_close->setEnabled(!completed);
+    // Both in the current language: a language change words them anew.
+    showHistory();
     showActiveRow();
 }
 

@@ -108,7 +108,9 @@ private:
     void endScan(Scan ending);
     // Idle, and the device back at its resting point with its map read again.
     void returnToIdle();
+    // The scan's texts: its status, buttons and rows.
     void showScan();
+    void showHistory();
     void showActiveRow();
     QString stepText(const Step &step) const;
 

@@ -362,12 +362,7 @@ private slots:
         if (ending == QLatin1String("nextRefused"))
             rig->refusedPoints.insert(3);
         auto *page = makePage(Model::larger);
-        page->startButton()->click();
-        rig->settle();
-        rig->report(ReceiverPageRig::status(kReceiver, 1, channelByte(kWaiting)));
-        rig->report(ReceiverPageRig::status(kReceiver, 1, channelByte(2)));
-        rig->settle();
-        rig->report(ReceiverPageRig::status(kReceiver, 2, channelByte(kWaiting)));
+        watchSecondStep(page, 2);
         const int reloads = rig->reloads();
         if (ending == QLatin1String("cancel"))
             page->closeButton()->click();
@@ -424,6 +419,19 @@ private slots:
         if (ending == QLatin1String("otherMenu"))
             rig->report(ReceiverPageRig::status(3, 0, channelByte(0)));
         QCOMPARE(page->statusText(), status);
+    }
+
+    // A language change mid-scan words the scan anew: the steps already
+    // listed as well as the one being watched.
+    void scanRowsFollowTheLanguage()
+    {
+        auto *page = makePage(Model::larger);
+        watchSecondStep(page, 4);
+        QCOMPARE(page->historyTexts(), QStringList{QStringLiteral("ControlFunction.COLLECTIVE - Channel 5")});
+        host->localization.setLanguageCode(QStringLiteral("de"));
+        QCOMPARE(page->historyTexts(), QStringList{QStringLiteral("ControlFunction.COLLECTIVE - Kanal 5")});
+        QCOMPARE(page->activeText(), enumName(ControlFunction(1)) + QStringLiteral(" bewegen"));
+        QCOMPARE(page->statusText(), QStringLiteral("Bewege den Stick..."));
     }
 
     // The page goes mid-scan: the device leaves the scan's point, its map
@@ -502,6 +510,17 @@ private:
         page->resize(host->size());
         host->show();
         return page;
+    }
+    // A scan started, its first step taken on channel (counted from 0) and
+    // the second being watched.
+    void watchSecondStep(RxControlPage *page, int channel)
+    {
+        page->startButton()->click();
+        rig->settle();
+        rig->report(ReceiverPageRig::status(kReceiver, 1, channelByte(kWaiting)));
+        rig->report(ReceiverPageRig::status(kReceiver, 1, channelByte(channel)));
+        rig->settle();
+        rig->report(ReceiverPageRig::status(kReceiver, 2, channelByte(kWaiting)));
     }
     void setMap(const QList<int> &map)
     {
