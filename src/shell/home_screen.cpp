@@ -73,6 +73,9 @@ HomeScreen::HomeScreen(AppSettings &settings, InterfaceManager &link, QVDeviceMa
     m_drawerContent = new HomeDrawerContent(m_devices, m_config.sections, [this] { m_drawer->close(); }, this);
     m_drawer->setContent(m_drawerContent);
     m_snackBar = new SnackBarQueue(this, m_scheduler);
+    // The pages stay clear of the standing messages, their buttons within reach.
+    connect(m_snackBar, &SnackBarQueue::standingHeightChanged, this,
+            [this](int height) { m_bodyLayout->setContentsMargins(0, 0, 0, height); });
 
     connect(m_menuButton, &QToolButton::clicked, this, &HomeScreen::openDrawer);
     connect(m_helpButton, &QToolButton::clicked, this, &HomeScreen::openHelp);
@@ -159,6 +162,16 @@ void HomeScreen::retranslate()
 void HomeScreen::showMessage(const QString &message)
 {
     m_snackBar->post(message);
+}
+
+void HomeScreen::showStandingMessage(QObject *owner, const StandingMessage &message)
+{
+    m_snackBar->stand(owner, message);
+}
+
+void HomeScreen::withdrawMessage(QObject *owner)
+{
+    m_snackBar->withdraw(owner);
 }
 
 void HomeScreen::openManualPage(const QString &pageTitle, bool englishOnly)

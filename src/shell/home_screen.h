@@ -42,8 +42,10 @@ public:
                QWidget *parent = nullptr);
     ~HomeScreen() override;
 
-    // Status messages go to the snack bar queue.
+    // Status messages go to the snack bar queue, standing ones below them.
     void showMessage(const QString &message) override;
+    void showStandingMessage(QObject *owner, const StandingMessage &message) override;
+    void withdrawMessage(QObject *owner) override;
     // The manual's pages open in the browser.
     void openManualPage(const QString &pageTitle, bool englishOnly) override;
 

@@ -6,6 +6,7 @@
 #include "shell/widgets/snack_bar.h"
 #include "coro_test.h"
 #include "settings/l10n/localization.h"
+#include "settings/l10n/app_localizations.h"
 #include "recording_pages.h"
 #include "shell_fixture.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 
@@ -310,6 +312,52 @@ private slots:
         root.scheduler.advance(SnackBarQueue::showMs);
         QCOMPARE(bar.current(), QString());
         QVERIFY(!bar.isVisible());
+    }
+
+    // Standing messages stay at the bottom until their owner withdraws them or
+    // ends, one for each owner; the passing ones show above them; the action
+    // runs once the click is done; the texts follow the language.
+    void snackBarKeepsStandingMessages()
+    {
+        Root root;
+        root.localization->setLanguageCode(QStringLiteral("en"));
+        SnackBarQueue bar(&root.widget, root.scheduler);
+        QSignalSpy heights(&bar, &SnackBarQueue::standingHeightChanged);
+        int sent = 0;
+        auto first = std::make_unique<QObject>();
+        QObject second;
+        const StandingMessage message{&AppLocalizations::rxFailsafeStillLive, &AppLocalizations::sendAgain, [&] { ++sent; }};
+        bar.stand(first.get(), message);
+        bar.stand(first.get(), message);
+        bar.stand(&second, {&AppLocalizations::close, &AppLocalizations::save, [] {}});
+        QCOMPARE(bar.standing().size(), 2);
+        StandingMessageBar *lowest = bar.standing().first();
+        QCOMPARE(lowest->owner(), first.get());
+        QCOMPARE(lowest->actionButton()->text(), QStringLiteral("Send again"));
+        QCOMPARE(lowest->geometry().bottom(), root.widget.height() - 17);
+        QVERIFY(bar.standing().last()->geometry().bottom() < lowest->y());
+        QCOMPARE(bar.standingHeight(), root.widget.height() - bar.standing().last()->y() + 8);
+        bar.post(QStringLiteral("passing"));
+        QVERIFY(bar.geometry().bottom() < bar.standing().last()->y());
+
+        lowest->actionButton()->click();
+        QCOMPARE(sent, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(sent, 1);
+        root.localization->setLanguageCode(QStringLiteral("de"));
+        QCOMPARE(lowest->actionButton()->text(), QStringLiteral("Nochmal senden"));
+        QCOMPARE(lowest->actionButton()->accessibleName(), QStringLiteral("Nochmal senden"));
+
+        first.reset();
+        QCOMPARE(bar.standing().size(), 1);
+        QCOMPARE(bar.standing().first()->owner(), &second);
+        bar.withdraw(&second);
+        QVERIFY(bar.standing().isEmpty());
+        QCOMPARE(bar.standingHeight(), 0);
+        QCOMPARE(heights.last().first().toInt(), 0);
+        // The passing message goes as before.
+        root.scheduler.advance(SnackBarQueue::showMs);
+        QCOMPARE(bar.current(), QString());
     }
 
     // --- Drawer ---------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "gallery_dir.h"
 #include "shell/widgets/connected_view.h"
 #include "shell/widgets/disconnected_view.h"
+#include "settings/l10n/app_localizations.h"
 #include "ui/kit/side_panel.h"
 #include "shell/widgets/snack_bar.h"
 #include "recording_pages.h"
@@ -109,6 +110,17 @@ private slots:
         f.settle(SnackBarQueue::showMs); // the demo notice has gone
         QTest::qWait(350);
         save(f.window, QStringLiteral("pager_") + suffix);
+
+        // A standing message with its action, and a passing one above it.
+        {
+            QObject owner;
+            f.home().showStandingMessage(&owner, {&AppLocalizations::rxFailsafeStillLive, &AppLocalizations::sendAgain, [] {}});
+            f.home().showMessage(QStringLiteral("Demo-Modus aktiviert"));
+            f.settle();
+            save(f.window, QStringLiteral("standing_message_") + suffix);
+            f.settle(SnackBarQueue::showMs);
+        }
+        QVERIFY(f.home().snackBar()->standing().isEmpty());
 
         f.devices().openSettings();
         f.settle();

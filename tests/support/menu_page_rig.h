@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QStringList>
 #include <QToolButton>
 #include <QWidget>
@@ -30,10 +31,41 @@ public:
         resize(600, 900);
     }
     void showMessage(const QString &message) override { messages << message; }
+    void showStandingMessage(QObject *owner, const StandingMessage &message) override
+    {
+        withdrawMessage(owner);
+        standing.append({owner, message});
+    }
+    void withdrawMessage(QObject *owner) override
+    {
+        standing.removeIf([owner](const auto &s) { return !s.first || s.first == owner; });
+    }
     void openManualPage(const QString &pageTitle, bool) override { manualPages << pageTitle; }
+
+    // The standing messages whose owners are still there, as shown now.
+    QStringList standingTexts() const
+    {
+        QStringList texts;
+        for (const auto &[owner, message] : standing) {
+            if (owner)
+                texts << (localization.texts().*message.text)() + QStringLiteral(" | ") + (localization.texts().*message.actionText)();
+        }
+        return texts;
+    }
+    // The action of the standing message that is still there, as a click runs it.
+    void runStandingAction()
+    {
+        for (const auto &[owner, message] : standing) {
+            if (owner) {
+                const std::function<void()> action = message.action;
+                return action();
+            }
+        }
+    }
 
     Localization localization{this};
     QStringList messages;
+    QList<std::pair<QPointer<QObject>, StandingMessage>> standing;
     QStringList manualPages;
 };
 

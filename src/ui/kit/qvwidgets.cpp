@@ -30,6 +30,15 @@ MessageSink *MessageSink::of(const QObject *context)
     return nullptr;
 }
 
+void MessageSink::showStandingMessage(QObject *owner, const StandingMessage &message)
+{
+    showMessage((textsFor(owner).*message.text)());
+}
+
+void MessageSink::withdrawMessage(QObject *)
+{
+}
+
 const AppLocalizations &textsFor(const QObject *context)
 {
     if (const AppLocalizations *texts = context ? AppLocalizations::of(context) : nullptr)

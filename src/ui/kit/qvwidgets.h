@@ -42,6 +42,16 @@ public:
     virtual QString pageTitle(const AppLocalizations &texts) const = 0;
 };
 
+// A message that stays on screen with one action for the user, for a
+// state the user must not miss and can mend (a command the device did not
+// take). Its texts are read in the language of the moment they are shown.
+struct StandingMessage {
+    using Text = QString (AppLocalizations::*)() const;
+    Text text = nullptr;
+    Text actionText = nullptr;
+    std::function<void()> action;
+};
+
 // Where pages send short messages for the user (the shell's snack bar).
 // Pages find the nearest one among their ancestors.
 class MessageSink
@@ -49,6 +59,11 @@ class MessageSink
 public:
     virtual ~MessageSink() = default;
     virtual void showMessage(const QString &message) = 0;
+    // Keeps message on screen until owner withdraws it or is destroyed; a
+    // later message of the same owner takes its place. A sink that keeps no
+    // messages shows the text once.
+    virtual void showStandingMessage(QObject *owner, const StandingMessage &message);
+    virtual void withdrawMessage(QObject *owner);
 
     // context itself or its nearest ancestor that is a MessageSink; nullptr when none.
     static MessageSink *of(const QObject *context);

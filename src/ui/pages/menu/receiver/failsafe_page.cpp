@@ -4,6 +4,7 @@
 #include "settings/theme.h"
 #include "settings/theme_colors.h"
 #include "ui/kit/icons.h"
+#include "ui/pages/menu/menu_leave.h"
 #include "ui/pages/menu/scan_panel.h"
 
 #include <QHBoxLayout>
@@ -145,33 +146,45 @@ RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
         showValue(m_value);
         showCapture();
     });
-    if (device) {
-        connect(device, &QObject::destroyed, this, [this] {
-            m_session.end();
-            m_capture = Capture::idle;
-            showCapture();
-        });
-    }
+    connect(device, &QObject::destroyed, this, [this] {
+        m_session.end();
+        m_capture = Capture::idle;
+        showCapture();
+    });
     setHelp(&AppLocalizations::rxFailsafeHelp, QStringLiteral("Receiver_N"));
 }
 
 RXFailsafePage::~RXFailsafePage()
 {
-    // Removed mid-capture: the throttle must not stay live. Nobody is left
-    // to tell of a refusal.
-    if (m_capture != Capture::idle && device())
-        (void)device()->sysEnterMenu(MenuType::NO_MENU, MenuPoint::POINT_A);
+    // Removed without leaving first (the pager tells the page it leaves).
+    letGo();
 }
 
 void RXFailsafePage::onPageExit()
 {
-    if (m_capture != Capture::idle)
-        (void)leave(MenuType::NO_MENU, MenuPoint::POINT_A);
+    letGo();
+    showCapture();
+}
+
+void RXFailsafePage::letGo()
+{
+    // The throttle must not stay live when the pilot moves on.
+    if (capture() != Capture::idle)
+        leave(MenuType::NO_MENU, MenuPoint::POINT_A);
+    if (m_leave)
+        m_leave->release(this);
+}
+
+RXFailsafePage::Capture RXFailsafePage::capture() const
+{
+    if (m_capture == Capture::idle && m_leave && m_leave->presentedBy(this) && m_leave->refused())
+        return Capture::leaveFailed;
+    return m_capture;
 }
 
 void RXFailsafePage::startCapture()
 {
-    if (m_capture != Capture::idle)
+    if (capture() != Capture::idle)
         return;
     (void)runStart();
 }
@@ -181,6 +194,9 @@ QCoro::Task<> RXFailsafePage::runStart()
     const QPointer<RXFailsafePage> self(this);
     const quint64 run = m_session.start();
     m_capture = Capture::starting;
+    // A refusal still standing from an earlier capture is this page's again:
+    // the new capture ends with a leave of its own.
+    takeLeave();
     showValue(0);
     showCapture();
     const QPointer<QvDevice> dev = device();
@@ -202,49 +218,61 @@ void RXFailsafePage::onMenuStatus(const MenuStatus &status)
 
 void RXFailsafePage::saveAndClose()
 {
-    if (m_capture == Capture::leaveFailed)
+    if (capture() == Capture::leaveFailed)
         return;
     Parameter *failsafe = m_failsafe->parameter();
     // The application holds the value; the device has taken it in its menu.
     if (failsafe && !failsafe->hold(m_value))
         showMessage(texts().rxFailsafeOutOfRange());
-    (void)leave(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+    leave(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+    showCapture();
 }
 
 void RXFailsafePage::cancelCapture()
 {
-    if (m_capture == Capture::leaveFailed)
-        (void)leave(m_leaveTo.first, m_leaveTo.second);
+    if (capture() == Capture::leaveFailed)
+        m_leave->sendAgain();
     else
-        (void)leave(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+        leave(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+    showCapture();
 }
 
-QCoro::Task<> RXFailsafePage::leave(MenuType type, MenuPoint point)
+MenuLeave *RXFailsafePage::takeLeave()
 {
-    const QPointer<RXFailsafePage> self(this);
-    const quint64 run = m_session.start();
-    m_capture = Capture::idle;
-    m_leaveTo = {type, point};
-    showCapture();
-    const QPointer<QvDevice> dev = device();
+    QvDevice *dev = device();
     if (!dev)
-        co_return;
-    const bool left = co_await dev->sysEnterMenu(type, point);
-    // Without its device there is no throttle left to worry about.
-    if (left || !self || !m_session.holds(run) || !dev)
-        co_return;
-    m_capture = Capture::leaveFailed;
+        return nullptr;
+    m_leave = MenuLeave::of(this, dev, &AppLocalizations::rxFailsafeStillLive);
+    connect(m_leave, &MenuLeave::notTaken, this, &RXFailsafePage::leaveNotTaken, Qt::UniqueConnection);
+    m_leave->present(this);
+    return m_leave;
+}
+
+void RXFailsafePage::leave(MenuType type, MenuPoint point)
+{
+    m_session.end();
+    m_capture = Capture::idle;
+    if (MenuLeave *leave = takeLeave())
+        leave->send(type, point);
+}
+
+void RXFailsafePage::leaveNotTaken()
+{
+    // Told only by the page that presents it, and not over a new capture.
+    if (capture() != Capture::leaveFailed)
+        return;
     showCapture();
     showMessage(texts().rxFailsafeLeaveFailed());
 }
 
 void RXFailsafePage::showCapture()
 {
-    const bool failed = m_capture == Capture::leaveFailed;
+    const Capture now = capture();
+    const bool failed = now == Capture::leaveFailed;
     m_warning->setStatus(failed ? texts().rxFailsafeLeaveFailed() : QString(), ScanTone::failure);
     m_warning->setVisible(failed);
     m_save->setVisible(!failed);
-    if (m_capture == Capture::idle)
+    if (now == Capture::idle)
         m_panel->close();
     else if (!m_panel->isOpen())
         m_panel->open();

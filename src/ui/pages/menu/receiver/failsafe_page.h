@@ -3,8 +3,9 @@
 #include "ui/pages/menu/menu_page.h"
 #include "ui/pages/menu/scan_session.h"
 
-#include <utility>
+#include <QPointer>
 
+class MenuLeave;
 class QPushButton;
 class ScanPanel;
 class ScanStatusLine;
@@ -37,9 +38,11 @@ private:
 // during the capture, so every way out of it that is not Save or Close
 // (leaving the page, its removal) takes the device out of its menus.
 //
-// The command that leaves the capture is awaited: when the device does not
-// take it, the pilot is told and the panel comes back with a warning and
-// Close, which sends the same command again.
+// The command that leaves the capture is a MenuLeave, which outlives the
+// page: while the page is the visible page and the device does not take it,
+// the pilot is told and the panel comes back with a warning and Close, which
+// sends the same command again; once the page is left or gone, the window's
+// message bar offers to send it again.
 class RXFailsafePage : public MenuPage
 {
     Q_OBJECT
@@ -55,7 +58,7 @@ public:
 
     void onPageExit() override;
 
-    Capture capture() const { return m_capture; }
+    Capture capture() const;
     int capturedValue() const { return m_value; }
     QPushButton *startButton() const { return m_start; }
     QPushButton *closeButton() const { return m_close; }
@@ -75,18 +78,24 @@ protected:
 
 private:
     QCoro::Task<> runStart();
-    // Ends a capture: the panel closes and the device is sent to the point;
-    // a refusal brings the panel back with the warning.
-    QCoro::Task<> leave(MenuType type, MenuPoint point);
+    // The device's leave, presented by this page from now on.
+    MenuLeave *takeLeave();
+    // Ends a capture and sends the device to the point; a refusal brings the
+    // panel back with the warning while this page presents the leave.
+    void leave(MenuType type, MenuPoint point);
+    void leaveNotTaken();
+    // Left or removed: a capture still open ends, and a refusal is no longer
+    // this page's to tell.
+    void letGo();
     void showValue(int value);
     void showFailsafe();
     void showCapture();
 
+    // idle, starting or capturing; a refusal of the leave is the leave's.
     Capture m_capture = Capture::idle;
     int m_value = 0;
     ScanSession m_session;
-    // Where the last leave went, sent again by Close after a refusal.
-    std::pair<MenuType, MenuPoint> m_leaveTo{MenuType::RECEIVER_MENU, MenuPoint::POINT_A};
+    QPointer<MenuLeave> m_leave;
     PageParameter *m_failsafe;
     QLabel *m_failsafeValue;
     QPushButton *m_start;

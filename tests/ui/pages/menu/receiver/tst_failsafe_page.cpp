@@ -8,6 +8,7 @@
 
 #include "receiver_page_rig.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -206,8 +207,6 @@ private slots:
         QTest::newRow("close refused") << "close" << false << Entry{kReceiver, kPointA} << 250;
         QTest::newRow("close unanswered") << "close" << true << Entry{kReceiver, kPointA} << 250;
         QTest::newRow("save refused") << "save" << false << Entry{kReceiver, kPointA} << -700;
-        QTest::newRow("page left, refused") << "left" << false << Entry{0, 0} << 250;
-        QTest::newRow("page left, unanswered") << "left" << true << Entry{0, 0} << 250;
     }
     void leaveRefused()
     {
@@ -224,8 +223,6 @@ private slots:
             page->closeButton()->click();
         if (ending == QLatin1String("save"))
             page->saveButton()->click();
-        if (ending == QLatin1String("left"))
-            page->onPageExit();
         rig->settle();
         QCOMPARE(page->capture(), Capture::leaveFailed);
         QVERIFY(page->panel()->isOpen());
@@ -245,12 +242,136 @@ private slots:
         QVERIFY(!page->panel()->isOpen());
         QCOMPARE(rig->entries(), (Entries{{kReceiver, kPointN}, leaveTo, leaveTo}));
         QCOMPARE(host->messages.size(), 1);
+        // The page told it: nothing stood in the message bar.
+        QVERIFY(host->standingTexts().isEmpty());
         // A new capture shows no warning.
         page->startButton()->click();
         rig->settle();
         QCOMPARE(page->capture(), Capture::capturing);
         QVERIFY(!page->warning()->isVisibleTo(page));
         QVERIFY(page->saveButton()->isVisibleTo(page));
+    }
+
+    // The warning's Close pressed again before the device answered: one
+    // command on its way, not two.
+    void closePressedTwiceSendsOnce()
+    {
+        auto *page = capturing();
+        rig->refusedPoints.insert(kPointA);
+        page->closeButton()->click();
+        rig->settle();
+        QCOMPARE(page->capture(), Capture::leaveFailed);
+        rig->refusedPoints.clear();
+        page->closeButton()->click();
+        page->closeButton()->click();
+        page->onPageExit();
+        rig->settle();
+        QCOMPARE(page->capture(), Capture::idle);
+        QCOMPARE(rig->entries(), (Entries{{kReceiver, kPointN}, {kReceiver, kPointA}, {kReceiver, kPointA}}));
+        QVERIFY(host->standingTexts().isEmpty());
+    }
+
+    // Once the page is left or gone, a leave the device does not take stands
+    // in the window's message bar with an action that sends it again, until
+    // the device takes it.
+    void refusalOutlivesThePage_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("silent"); // unanswered, else refused
+        QTest::addColumn<Entries>("entries");
+        const Entry n{kReceiver, kPointN};
+        const Entry a{kReceiver, kPointA};
+        const Entry none{0, 0};
+        QTest::newRow("page left, refused") << "left" << false << Entries{n, none};
+        QTest::newRow("page left, unanswered") << "left" << true << Entries{n, none};
+        QTest::newRow("page removed, refused") << "removed" << false << Entries{n, none};
+        QTest::newRow("page left with the close on its way") << "closeThenLeft" << false << Entries{n, a};
+        QTest::newRow("page left with the warning shown") << "warningThenLeft" << false << Entries{n, a, none};
+    }
+    void refusalOutlivesThePage()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, silent);
+        QFETCH(Entries, entries);
+        const QString standing = QStringLiteral("The device did not leave the failsafe capture: the throttle output may "
+                                                "still be live. Keep clear of the motor and send the command again. | Send again");
+        QPointer<RXFailsafePage> page = capturing();
+        // Point A of the receiver menu and of none.
+        (silent ? rig->silentPoints : rig->refusedPoints).insert(kPointA);
+        if (ending == QLatin1String("closeThenLeft"))
+            page->closeButton()->click();
+        if (ending == QLatin1String("warningThenLeft")) {
+            page->closeButton()->click();
+            rig->settle();
+            QCOMPARE(page->capture(), Capture::leaveFailed);
+            QVERIFY(host->standingTexts().isEmpty());
+        }
+        if (ending == QLatin1String("removed"))
+            delete page;
+        else
+            page->onPageExit();
+        rig->settle();
+        QCOMPARE(host->standingTexts(), QStringList{standing});
+        // Only the warning the page showed while it was on screen was told in passing.
+        QCOMPARE(host->messages.size(), ending == QLatin1String("warningThenLeft") ? 1 : 0);
+        if (page) {
+            // The left page shows nothing of it.
+            QCOMPARE(page->capture(), Capture::idle);
+            QVERIFY(!page->warning()->isVisibleTo(page));
+            delete page;
+            rig->settle();
+            QCOMPARE(host->standingTexts(), QStringList{standing});
+        }
+        // Sent again, still refused: the message stays.
+        host->runStandingAction();
+        rig->settle();
+        QCOMPARE(host->standingTexts(), QStringList{standing});
+        // Sent again, taken: the message goes.
+        rig->refusedPoints.clear();
+        rig->silentPoints.clear();
+        host->runStandingAction();
+        rig->settle();
+        QVERIFY(host->standingTexts().isEmpty());
+        QCOMPARE(rig->entries(), entries + Entries(2, entries.last()));
+        QVERIFY(!rig->device->hasMenuStatusCallback());
+        QCOMPARE(rig->writes(), 0);
+    }
+
+    // The device goes while the refusal stands: the message goes without a word.
+    void deviceGoneEndsTheRefusal()
+    {
+        auto *page = capturing();
+        rig->refusedPoints.insert(kPointA);
+        page->onPageExit();
+        rig->settle();
+        QCOMPARE(host->standingTexts().size(), 1);
+        const QStringList messages = host->messages;
+        rig->device.reset();
+        rig->settle();
+        QVERIFY(host->standingTexts().isEmpty());
+        QCOMPARE(host->messages, messages);
+        QCOMPARE(page->capture(), Capture::idle);
+    }
+
+    // A new capture on a page made again takes the standing refusal back: its
+    // own Close ends it, and the message goes.
+    void newCaptureTakesTheRefusalBack()
+    {
+        auto *page = capturing();
+        rig->refusedPoints.insert(kPointA);
+        delete page;
+        rig->settle();
+        QCOMPARE(host->standingTexts().size(), 1);
+        rig->refusedPoints.clear();
+        page = capturing();
+        QVERIFY(host->standingTexts().isEmpty());
+        page->closeButton()->click();
+        rig->settle();
+        QCOMPARE(page->capture(), Capture::idle);
+        delete page;
+        rig->settle();
+        QVERIFY(host->standingTexts().isEmpty());
+        QCOMPARE(rig->entries().last(), (Entry{kReceiver, kPointA}));
     }
 
     void demoModeNeverCaptures()

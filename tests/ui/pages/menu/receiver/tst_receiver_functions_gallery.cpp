@@ -1,6 +1,6 @@
 // Renders the function assignment pages (the table, a swap selection, the
 // scan running, completed and failed, the small model's scan) and the
-// failsafe page (idle and capturing) in both themes and both languages to
+// failsafe page (idle, capturing, and the capture's end refused) in both themes and both languages to
 // PNG files (TARVIK_TEST_OUTPUT_DIR/pages), and checks that every control
 // has a name for the screen reader.
 
@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -123,7 +124,9 @@ private slots:
             saveWidget(*dialog, QStringLiteral("rx_control_swap_dialog") + suffix);
             dialog->reject();
         }
-        for (bool capturing : {false, true}) {
+        for (const char *name : {"rx_failsafe", "rx_failsafe_capturing", "rx_failsafe_leave_failed"}) {
+            const bool capturing = name != std::string_view("rx_failsafe");
+            const bool refused = name == std::string_view("rx_failsafe_leave_failed");
             MenuPageHost host(language);
             auto *page = new RXFailsafePage(rig.device.get(), &host);
             save(host, page);
@@ -132,7 +135,16 @@ private slots:
                 rig.settle();
                 rig.report(ReceiverPageRig::status(kReceiver, 13, QByteArray::fromHex("fc18")));
             }
-            save(host, page, QLatin1String(capturing ? "rx_failsafe_capturing" : "rx_failsafe") + suffix);
+            if (refused) {
+                // The device does not take the Close.
+                rig.refusedPoints.insert(0);
+                page->cancelCapture();
+                rig.settle();
+                QCOMPARE(page->capture(), RXFailsafePage::Capture::leaveFailed);
+                QTest::qWait(2 * kScanRowInMs);
+                rig.refusedPoints.clear();
+            }
+            save(host, page, QLatin1String(name) + suffix);
             checkAccessibleNames(page);
             if (capturing)
                 page->cancelCapture();

@@ -2,15 +2,19 @@
 // link manager and the real libserialport, against the simulated controller
 // on a pseudo-terminal: a function scan the pilot works through, a channel
 // swap whose second write the device refuses (the device ends as it began),
-// a failsafe capture left midway (the device ends out of its menus), and a
+// a failsafe capture left midway (the device ends out of its menus), a
 // failsafe capture whose end the device refuses (the pilot is told and ends
-// it again).
+// it again), and one left through the home screen while the device refuses
+// to leave (the window's message bar keeps the way to send it again).
 
 #include "sim/serial_rig_ready.h"
 #include "menu_page_rig.h"
 #include "device/qvdevice_manager.h"
 #include "settings/l10n/localization.h"
+#include "shell/home_screen.h"
+#include "shell/widgets/home_drawer.h"
 #include "shell/widgets/section_pager.h"
+#include "shell/widgets/snack_bar.h"
 #include "ui/pages/menu/receiver/failsafe_page.h"
 #include "ui/pages/menu/receiver/function_assignment_page.h"
 #include "ui/pages/menu/scan_panel.h"
@@ -21,6 +25,8 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace sim;
 
@@ -201,6 +207,108 @@ private Q_SLOTS:
                  (MenuEntry{receiver::kMenu, 0}));
         QCOMPARE(host.messages.size(), 1);
         QVERIFY(!rig.device()->hasMenuStatusCallback());
+    }
+
+    // The pilot leaves the failsafe page mid-capture the ways the home
+    // screen offers, and the device refuses to leave the capture: once the
+    // page is gone, the window's message bar says so and sends the command
+    // again on request, until the device takes it.
+    void failsafeRefusalOutlivesThePage_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("page turned") << "turn";
+        QTest::newRow("main menu from the drawer") << "drawer";
+    }
+    void failsafeRefusalOutlivesThePage()
+    {
+        QFETCH(QString, way);
+        SerialDeviceRig &rig = *m_rig;
+        rig.withController([](SimulatedController &c) { c.receiverFunctions().throttle = -1000; });
+        const auto live = [&rig] {
+            return rig.withController(
+                [](const SimulatedController &c) { return ReceiverFunctions::throttleLive(c.menuType(), c.menuPoint()); });
+        };
+        QWidget window;
+        Localization localization(&window);
+        localization.setLanguageCode(QStringLiteral("en"));
+        RecordingUrlOpener urlOpener;
+        rig.services.urlOpener = &urlOpener;
+        const AppConfig config{QUrl(), QStringLiteral("https://manual.example.test/"), standardSections()};
+        auto *home = new HomeScreen(rig.settings, *rig.link, *rig.devices, rig.services, nullptr, config, &window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(home);
+        window.resize(1000, 720);
+        window.show();
+
+        // The receiver section, on its failsafe page.
+        int section = -1;
+        int failsafeIndex = -1;
+        const QList<PageSection> sections = standardSections()(*rig.device());
+        for (int i = 0; i < sections.size(); ++i) {
+            for (int k = 0; k < sections.at(i).pages.size(); ++k) {
+                if (sections.at(i).pages.at(k).title(localization.texts()) == QLatin1String("Failsafe position"))
+                    std::tie(section, failsafeIndex) = std::pair{i, k};
+            }
+        }
+        QVERIFY(failsafeIndex > 0);
+        rig.devices->openSection(section);
+        QVERIFY(rig.runUntil([&] { return home->sectionPager() != nullptr; }, 3000));
+        // The section opens on its first page, a frame later; then the pilot picks the page in the drawer.
+        rig.runFor(100);
+        home->openDrawer();
+        home->drawerContent()->activateRow(failsafeIndex);
+        QPointer<RXFailsafePage> page;
+        QVERIFY(rig.runUntil([&] { return (page = home->sectionPager()->findChild<RXFailsafePage *>()) != nullptr; }, 3000));
+        page->startButton()->click();
+        QVERIFY(rig.runUntil([&] { return page && page->capturedValue() == -1000; }, 5000));
+        QVERIFY(live());
+
+        // From now on the device stays in the capture, whatever it is told.
+        rig.withController([](SimulatedController &c) { c.receiverFunctions().refusedLeaves = 1000; });
+        if (way == QLatin1String("turn")) {
+            home->sectionPager()->goTo(failsafeIndex - 1);
+        } else {
+            home->openDrawer();
+            home->drawerContent()->backTile()->click();
+        }
+        SnackBarQueue &bar = *home->snackBar();
+        QVERIFY(rig.runUntil([&] { return !page && bar.standing().size() == 1; }, 5000));
+        if (way == QLatin1String("drawer"))
+            QVERIFY(home->connectedView());
+        QVERIFY(live());
+        StandingMessageBar *standing = bar.standing().first();
+        QVERIFY(standing->isVisible());
+        QCOMPARE(standing->text(),
+                 QStringLiteral("The device did not leave the failsafe capture: the throttle output may still be live. "
+                                "Keep clear of the motor and send the command again."));
+        QCOMPARE(standing->actionButton()->text(), QStringLiteral("Send again"));
+        QCOMPARE(standing->actionButton()->accessibleName(), QStringLiteral("Send again"));
+        // The pages keep their buttons clear of it.
+        if (SectionPager *pager = home->sectionPager())
+            QVERIFY(pager->mapTo(home, QPoint(0, pager->height())).y() <= standing->y());
+        // It follows the language.
+        localization.setLanguageCode(QStringLiteral("de"));
+        QCOMPARE(standing->actionButton()->text(), QStringLiteral("Nochmal senden"));
+        localization.setLanguageCode(QStringLiteral("en"));
+
+        // Sent again and refused again: the message stays.
+        const auto refusalsLeft = [&rig] {
+            return rig.withController([](SimulatedController &c) { return c.receiverFunctions().refusedLeaves; });
+        };
+        const int refusals = refusalsLeft();
+        standing->actionButton()->click();
+        QVERIFY(rig.runUntil([&] { return refusalsLeft() < refusals; }, 3000));
+        rig.runFor(300);
+        QCOMPARE(bar.standing().size(), 1);
+        QVERIFY(live());
+        // Sent again and taken: the throttle is off, the message goes.
+        rig.withController([](SimulatedController &c) { c.receiverFunctions().refusedLeaves = 0; });
+        bar.standing().first()->actionButton()->click();
+        QVERIFY(rig.runUntil([&] { return !live() && bar.standing().isEmpty(); }, 3000));
+        QCOMPARE(rig.withController([](const SimulatedController &c) { return c.menuEntries().last(); }), (MenuEntry{0, 0}));
+        QVERIFY(!rig.device()->hasMenuStatusCallback());
+        delete home;
     }
 
 private:
