@@ -9,12 +9,14 @@
 // QT_QPA_PLATFORM names (offscreen when none): scripts/bench.sh runs it
 // offscreen and on a virtual X display. At the end a summary lists every page
 // over 4 ms and the slowest one, by the median thread CPU time (the figure a
-// loaded machine moves least) and by wall time.
+// loaded machine moves least) and by wall time, then the median page and
+// every page over twice it.
 
 #include "settings/theme.h"
 #include "ui/kit/qvwidgets.h"
 #include "ui/pages/page_registry.h"
 
+#include "bench_figures.h"
 #include "menu_page_rig.h"
 
 #include <QApplication>
@@ -169,6 +171,19 @@ public:
         const auto [wallName, wall] = slowest(false);
         std::printf("slowest by CPU: %s %.2f ms; by wall: %s %.2f ms; target %.0f ms by CPU %s\n", cpuName.c_str(), cpu,
                     wallName.c_str(), wall, kPageTargetMs, cpu <= kPageTargetMs ? "met" : "MISSED");
+        // Absolute times differ from machine to machine; a page's share of
+        // the median page does not.
+        const double cpuMedian = medianOf(&Times::cpuMs);
+        const double wallMedian = medianOf(&Times::wallMs);
+        std::printf("median page: %.2f ms by CPU, %.2f ms by wall; pages over twice the median:", cpuMedian, wallMedian);
+        bool any = false;
+        for (const auto &[name, t] : m_pages) {
+            if (t.cpuMs > 2 * cpuMedian || t.wallMs > 2 * wallMedian) {
+                std::printf("\n  %-34s %4.1fx / %4.1fx", name.c_str(), t.cpuMs / cpuMedian, t.wallMs / wallMedian);
+                any = true;
+            }
+        }
+        std::printf("%s\n", any ? "" : " none");
     }
 
 private:
@@ -176,6 +191,13 @@ private:
         double cpuMs = 0;
         double wallMs = 0;
     };
+    double medianOf(double Times::*figure) const
+    {
+        std::vector<double> values;
+        for (const auto &entry : m_pages)
+            values.push_back(entry.second.*figure);
+        return median(std::move(values));
+    }
     std::map<std::string, Times> m_pages;
 };
 

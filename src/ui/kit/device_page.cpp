@@ -7,6 +7,7 @@
 #include "ui/kit/help_panel.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/side_panel.h"
+#include "ui/kit/wrapped_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,6 +113,9 @@ QImage GreyscaleEffect::toGreyscale(QImage image)
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = line[x];
+            // Most of a live view is see-through: nothing to grey there.
+            if (qAlpha(c) == 0)
+                continue;
             const int grey = std::min(255, int(0.33 * (qRed(c) + qGreen(c) + qBlue(c))));
             line[x] = qRgba(grey, grey, grey, qAlpha(c));
         }
@@ -529,8 +533,7 @@ void DevicePage::reserveBottom(int height)
 
 QLabel *DevicePage::textLabel(PageText text)
 {
-    auto *label = new QLabel(partsParent());
-    label->setWordWrap(true);
+    auto *label = new WrappedLabel(partsParent());
     const QPointer<QLabel> alive(label);
     onRetranslate([alive, text = std::move(text)](const AppLocalizations &t) {
         if (alive)
@@ -593,14 +596,17 @@ void DevicePage::setHelp(PageText text, QString manualPage, bool englishOnly)
 void DevicePage::setHelpTopics(QList<HelpTopic> topics)
 {
     m_helpTopics = std::move(topics);
-    if (!m_helpPanel)
-        m_helpPanel = new SidePanel(this, SidePanel::Edge::End, PageHelpDrawer::panelWidth);
     registerHelp([this] { openHelpPanel(); });
 }
 
 void DevicePage::openHelpPanel()
 {
-    if (!m_helpPanel || !helpAvailable())
+    if (m_helpTopics.isEmpty())
+        return;
+    // Made when help is first asked for: most pages are turned past without it.
+    if (!m_helpPanel)
+        m_helpPanel = new SidePanel(this, SidePanel::Edge::End, PageHelpDrawer::panelWidth);
+    if (!helpAvailable())
         return;
     // Built on opening, in the language of the moment.
     const AppLocalizations &t = texts();

@@ -248,7 +248,7 @@ protected:
 
     // The page's help panel: its text and the page of the online manual its
     // link opens (in English only when englishOnly). The panel is offered
-    // through the device's help slot from now on.
+    // through the device's help slot from now on, and made when first asked for.
     void setHelp(PageText text, QString manualPage, bool englishOnly = false);
     // A help panel of several topics, each a text followed by the link to
     // its page of the online manual.
@@ -320,9 +320,6 @@ private:
     QList<BankBlock> m_bankBlocks;
     bool m_followingLanguage = false;
     SidePanel *m_helpPanel = nullptr;
-    PageText m_helpText;
-    QString m_manualPage;
-    bool m_manualEnglishOnly = false;
     DemoWrites m_demoWrites = DemoWrites::storeOnly;
     QList<HelpTopic> m_helpTopics;
 };

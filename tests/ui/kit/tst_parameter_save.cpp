@@ -525,6 +525,8 @@ void TstParameterSave::helpPanelOpensThroughTheDevice()
     QVERIFY(!rig->device->hasHelpCallback());
     page->setHelp([](const AppLocalizations &t) { return t.checkControl(); }, QStringLiteral("Gains"));
     QVERIFY(rig->device->hasHelpCallback());
+    // The panel is made when help is first asked for, not with the page.
+    QVERIFY(!panel());
 
     page->helpOpen = false;
     rig->device->openHelp();

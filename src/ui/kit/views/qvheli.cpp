@@ -5,11 +5,88 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
+
+namespace {
+
+// Decoded once for the run and shared by every view: drawn as it is, and
+// measured for how far the translation view reaches.
+const QImage &heliPicture()
+{
+    static const QImage picture =
+        QImage(assetPath(QStringLiteral("vnplus/setup/heli_transparent.png"))).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return picture;
+}
+
+// The painted part of the picture: the smallest rectangle around its pixels
+// that are not fully transparent.
+QRect paintedPart(const QImage &picture)
+{
+    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Takes a box's place in a layout for a widget that reaches past the box by
+// the same margins on every side.
+class OverhangingItem : public QWidgetItem
+{
+public:
+    OverhangingItem(QWidget *widget, QSize box, QMargins reach)
+        : QWidgetItem(widget)
+        , m_box(box)
+        , m_reach(reach)
+    {
+        widget->setFixedSize(box.grownBy(reach));
+    }
+
+    QSize sizeHint() const override { return m_box; }
+    QSize minimumSize() const override { return m_box; }
+    QSize maximumSize() const override { return m_box; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    QRect geometry() const override { return widget()->geometry().marginsRemoved(m_reach); }
+    void setGeometry(const QRect &rect) override
+    {
+        if (isEmpty())
+            return;
+        QRect box(QPoint(), m_box);
+        box.moveCenter(rect.center());
+        widget()->setGeometry(box.marginsAdded(m_reach));
+    }
+
+private:
+    QSize m_box;
+    QMargins m_reach;
+};
+
+} // namespace
+
 QVHeliView::QVHeliView(Scheduler &scheduler, QWidget *parent)
     : QWidget(parent)
     , m_timer(scheduler)
 {
     setFixedSize(kSize, kSize);
+}
+
+QLayoutItem *QVHeliView::overhangingItem()
+{
+    // Only as far as the painted part reaches: the view's own pixels are
+    // all greyed while it has no data.
+    static const QRect painted = paintedPart(heliPicture());
+    const QSizeF square(kSize, kSize);
+    const QMarginsF r = heli::reach(heliPicture().size(), painted, square);
+    const QMargins reach(qCeil(r.left()), qCeil(r.top()), qCeil(r.right()), qCeil(r.bottom()));
+    return new OverhangingItem(this, square.toSize(), reach);
 }
 
 void QVHeliView::setMode(HeliMode mode)
@@ -46,11 +123,8 @@ void QVHeliView::setPitch(int pitch)
 
 void QVHeliView::showEvent(QShowEvent *event)
 {
-    if (m_picture.isNull()) {
-        // A picture that does not load leaves the view empty. Loaded as a
-        // pixmap, it is decoded once and shared by every view from Qt's cache.
-        m_picture = QPixmap(assetPath(QStringLiteral("vnplus/setup/heli_transparent.png")));
-    }
+    // A picture that does not load leaves the view empty.
+    m_picture = heliPicture();
     updateTimer();
     QWidget::showEvent(event);
 }
@@ -85,13 +159,15 @@ void QVHeliView::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QSizeF area = size();
-    p.translate(area.width() / 2, area.height() / 2);
+    // The square the picture moves in, at the view's centre (the view may
+    // reach past it, see overhangingItem()).
+    const QSizeF area(kSize, kSize);
+    p.translate(QRectF(rect()).center());
     if (m_mode == HeliMode::rotation)
         p.rotate(qRadiansToDegrees(m_angle));
     else
         p.translate(heli::translation(m_roll, m_pitch, area));
     const double s = heli::pictureScale(m_picture.size(), area.width());
     p.scale(s, s);
-    p.drawPixmap(QPointF(-m_picture.width() / 2.0, -m_picture.height() / 2.0), m_picture);
+    p.drawImage(QPointF(-m_picture.width() / 2.0, -m_picture.height() / 2.0), m_picture);
 }

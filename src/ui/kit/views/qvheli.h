@@ -3,7 +3,8 @@
 #include "ui/kit/views/qvheli_geometry.h"
 #include "platform/scheduler.h"
 
-#include <QPixmap>
+#include <QImage>
+#include <QLayoutItem>
 #include <QWidget>
 
 // A top view of the helicopter that follows the sticks: in rotation mode it
@@ -30,6 +31,12 @@ public:
 
     QSize sizeHint() const override { return QSize(kSize, kSize); }
 
+    // The view for a layout: the item takes the place of the view's square
+    // while the view reaches past it on every side, so that the shifted or
+    // turned picture is drawn whole rather than cut at the square's edge.
+    // Widgets stacked above the view draw over the picture where they meet.
+    QLayoutItem *overhangingItem();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -45,5 +52,5 @@ private:
     int m_roll = 0;
     int m_pitch = 0;
     double m_angle = 0;
-    QPixmap m_picture;
+    QImage m_picture;
 };

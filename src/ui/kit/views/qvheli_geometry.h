@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 enum class HeliMode { rotation = 0, translation = 1 };
@@ -22,5 +24,10 @@ QPointF translation(int roll, int pitch, QSizeF area);
 // Scale that makes the picture's longer side 1.5 times the view width;
 // 0 for an empty picture.
 double pictureScale(QSizeF picture, double viewWidth);
+
+// How far past each side of the area the painted part of the picture (its
+// content, within a picture of the given size) can reach: turned any way,
+// or shifted by full stick.
+QMarginsF reach(QSizeF picture, const QRectF &content, QSizeF area);
 
 } // namespace heli

@@ -27,13 +27,15 @@ SetupICyclicDirectionPage::SetupICyclicDirectionPage(QvDevice *device, QWidget *
     column()->addWidget(intro);
 
     m_view->setMode(HeliMode::translation);
-    m_view->setFixedSize(QVHeliView::kSize, QVHeliView::kSize);
     LiveViewBox *box = addCheckBox(m_view, 8);
     // Only the picture greys without data; the readouts beside and below it keep their colours.
     box->column()->removeWidget(m_view);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(m_view);
+    // At full stick the picture leaves its square: it passes under the
+    // caption and the readouts.
+    row->addItem(m_view->overhangingItem());
+    m_view->lower();
     row->addStretch();
     row->addWidget(m_pitchReadout);
     row->addStretch();

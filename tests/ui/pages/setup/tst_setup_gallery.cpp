@@ -43,7 +43,7 @@ const GalleryPage kPages[] = {
     {PageKey::setupTailMotor, "f_tail_motor"},
     {PageKey::setupSwashplateMixing, "g_swashplate_mixing"},
     {PageKey::setupServoReverse, "h_servo_directions"},
-    {PageKey::setupCyclicDirection, "i_cyclic_directions", "2102080004B0FCE0"},
+    {PageKey::setupCyclicDirection, "i_cyclic_directions", "2102080006400640"},
     {PageKey::setupServoTrim, "j_servo_centering"},
     {PageKey::setupCyclicThrow, "k_cyclic_throw", "21020a0100000000"},
     {PageKey::setupPitchThrow, "l_pitch_throw", "21020b0003200000"},

@@ -673,6 +673,43 @@ private slots:
         QCOMPARE(i->rollReadout()->text(), QStringLiteral("—"));
     }
 
+    // At full stick the picture leaves its 200 px square whole: as much of
+    // the helicopter shows as when it stands in the middle.
+    void cyclicPictureLeavesItsSquareWhole_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("right and forward") << QByteArray("21020800" "0640" "0640");
+        QTest::newRow("left and back") << QByteArray("21020800" "F9C0" "F9C0");
+    }
+    void cyclicPictureLeavesItsSquareWhole()
+    {
+        QFETCH(QByteArray, payload);
+        Steps s;
+        auto *i = s.enter<SetupICyclicDirectionPage>();
+        QWidget *box = i->view()->parentWidget();
+        // The helicopter's body, in the theme's primary colour.
+        const auto bodyPixels = [box] {
+            const QImage image = box->grab().toImage();
+            const QColor body(ThemeColors::primary);
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::abs(c.red() - body.red()) <= 40 && std::abs(c.green() - body.green()) <= 40
+                        && std::abs(c.blue() - body.blue()) <= 40)
+                        ++count;
+                }
+            }
+            return count;
+        };
+        s.status("2102080000000000");
+        const int centred = bodyPixels();
+        QVERIFY(centred > 100);
+        s.status(payload.constData());
+        QVERIFY2(std::abs(bodyPixels() - centred) <= centred / 20,
+                 qPrintable(QStringLiteral("%1 of %2").arg(bodyPixels()).arg(centred)));
+    }
+
     // Roll: the left arrow, 20, the text, 20, the right arrow.
     void rollReadoutGaps()
     {
