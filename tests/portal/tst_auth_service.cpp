@@ -3,6 +3,7 @@
 #include "platform/scheduler.h"
 #include "settings/l10n/app_localizations.h"
 
+#include "coro_test.h"
 #include "fake_platform.h"
 #include "portal_fixture.h"
 
@@ -13,6 +14,8 @@
 using Reply = PortalStandIn::Reply;
 using Setup = std::function<void(PortalStandIn &)>;
 Q_DECLARE_METATYPE(Setup)
+using Operation = std::function<QCoro::Task<AuthResult>(AuthService &)>;
+Q_DECLARE_METATYPE(Operation)
 
 namespace {
 
@@ -405,6 +408,41 @@ private slots:
         QVERIFY(m_store->secrets.isEmpty());
         const AutoLoginData data = QCoro::waitFor(helper.getAutoLoginData());
         QVERIFY(!data.email && !data.password);
+    }
+
+    // Quitting destroys the service, and its client with it, while an
+    // operation is on its way: at its certificate check, or waiting for the
+    // service to open the session (the client ends that request as it goes).
+    // The operation ends without touching the service.
+    void quitWhileOpening_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QString>("waitFor"); // the command on its way; "" for the certificate check
+        const AppLocalizations *en = m_en.get();
+        const Operation automatic = [](AuthService &auth) { return auth.tryAutoLogin(); };
+        const Operation login = [en](AuthService &auth) { return auth.login(kLogin, kPassword, en); };
+        const Operation reset = [en](AuthService &auth) { return auth.requestPasswordReset(kLogin, *en); };
+        QTest::newRow("automatic login, opening") << automatic << "open";
+        QTest::newRow("login, opening") << login << "open";
+        QTest::newRow("password reset, opening") << reset << "open";
+        QTest::newRow("automatic login, checking the certificate") << automatic << "";
+        QTest::newRow("login, checking the certificate") << login << "";
+    }
+
+    void quitWhileOpening()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QString, waitFor);
+        m_prefs->setValue(AutoLoginHelper::enabledKey, true);
+        m_prefs->setValue(AutoLoginHelper::emailKey, kLogin);
+        m_store->secrets.insert(AutoLoginHelper::passwordKey, kPassword);
+        m_fixture.standIn.setReply("open", Reply::silence());
+        CoroResult<AuthResult> result(operation(*m_auth));
+        if (!waitFor.isEmpty())
+            QVERIFY(spinUntil([&] { return !m_fixture.requestsNamed(waitFor).isEmpty(); }));
+        m_auth.reset();
+        QVERIFY(spinUntil([&] { return result.done(); }));
+        QVERIFY(!result.value().ok);
     }
 
     void fullPortalFlow()
