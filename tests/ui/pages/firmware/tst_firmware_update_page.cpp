@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QTest>
 
 #include <algorithm>
@@ -560,6 +561,44 @@ private slots:
         QCOMPARE(page->selectedIndex(), std::nullopt);
         QVERIFY(m_rig->spin([&] { return !page->installButton()->isEnabled(); }));
         QVERIFY(labelShown(page, "No updates match the selected features."));
+    }
+
+    // A drag over the window, a new palette or a change of settings only
+    // chooses the view: the rows of both lists stay as they are.
+    void rowsStayWhenOnlyTheViewChanges()
+    {
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        // Rows left by an earlier rebuild go first.
+        const auto rows = [page] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QList<QPointer<QRadioButton>> found;
+            for (QRadioButton *radio : page->findChildren<QRadioButton *>())
+                found << radio;
+            return found;
+        };
+        const auto stayed = [](const QList<QPointer<QRadioButton>> &before) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !before.isEmpty() && std::all_of(before.begin(), before.end(), [](const auto &row) { return row; });
+        };
+        const auto catalogueRows = rows();
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::ButtonText, Qt::red);
+        page->setPalette(palette);
+        (void)m_rig->settings.setAutoConnect(!m_rig->settings.autoConnect());
+        QVERIFY(stayed(catalogueRows));
+
+        const QDir dir(m_rig->folder.path());
+        QFile file(dir.filePath("a.upd"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        m_rig->useLocalFiles(true);
+        QCOMPARE(page->view(), FirmwareUpdatePage::View::Local);
+        m_rig->drops.drop({file.fileName()});
+        const auto localRows = rows();
+        m_rig->drops.hover(true);
+        QVERIFY(page->localView()->dragging());
+        m_rig->drops.hover(false);
+        QVERIFY(stayed(localRows));
     }
 
     void emptyCatalogueSaysSo()
