@@ -4,18 +4,12 @@
 #include "portal/auth_service.h"
 #include "settings/app_settings.h"
 #include "settings/l10n/app_localizations.h"
-#include "ui/kit/entry_card.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/prompt_dialog.h"
 #include "ui/kit/veil.h"
-#include "ui/pages/firmware/filter_card.h"
+#include "ui/pages/firmware/catalogue_view.h"
 #include "ui/pages/firmware/firmware_context.h"
 #include "ui/pages/firmware/local_image_view.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -23,37 +17,21 @@ FirmwareUpdatePage::FirmwareUpdatePage(QvDevice *device, QWidget *parent)
     : DevicePage(device, parent)
     , m_filter(device ? device->getFilterStrategy() : std::make_unique<StandardFirmwareFilter>())
     , m_stack(new QStackedWidget)
-    , m_catalogueView(new QWidget)
     , m_loadingVeil(new Veil(Veil::Shade::Faint, true, this))
 {
     setObjectName(QStringLiteral("firmwareUpdatePage"));
     column()->addWidget(m_stack, 1);
-    m_stack->addWidget(m_catalogueView);
+    m_catalogueView = new CatalogueView(*m_filter, m_stack);
     m_localView = new LocalImageView(m_stack);
+    m_stack->addWidget(m_catalogueView);
     m_stack->addWidget(m_localView);
-
-    auto *layout = new QVBoxLayout(m_catalogueView);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QHBoxLayout;
-    m_catalogueHeading = firmwareViewHeading(m_catalogueView);
-    m_accountButton = new QPushButton(m_catalogueView);
-    m_accountButton->setObjectName(QStringLiteral("accountSettings"));
-    top->addWidget(m_catalogueHeading, 1);
-    top->addWidget(m_accountButton);
-    layout->addLayout(top);
-    m_catalogueFilterSlot = new QVBoxLayout;
-    layout->addLayout(m_catalogueFilterSlot);
-    m_catalogueEmpty = new QLabel(m_catalogueView);
-    m_catalogueEmpty->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_catalogueEmpty, 1);
-    m_catalogueList = new QWidget(m_catalogueView);
-    m_catalogueList->setObjectName(QStringLiteral("catalogueList"));
-    new QVBoxLayout(m_catalogueList);
-    layout->addWidget(m_catalogueList, 1);
-    m_catalogueInstall = firmwareInstallButton(m_catalogueView);
-    layout->addWidget(m_catalogueInstall, 0, Qt::AlignRight);
-    connect(m_accountButton, &QPushButton::clicked, this, &FirmwareUpdatePage::openAccountSettings);
-    connect(m_catalogueInstall, &QPushButton::clicked, this, [this] { installSelected(); });
+    connect(m_catalogueView, &CatalogueView::entryChosen, this, &FirmwareUpdatePage::selectUpdate);
+    connect(m_catalogueView, &CatalogueView::filterChanged, this, [this] {
+        resetSelectionForFilters();
+        rebuildCatalogue();
+    });
+    connect(m_catalogueView, &CatalogueView::accountRequested, this, &FirmwareUpdatePage::openAccountSettings);
+    connect(m_catalogueView, &CatalogueView::installRequested, this, [this] { installSelected(); });
     connect(m_localView, &LocalImageView::installRequested, this, [this] { installLocalFile(); });
 
     if (FirmwareContext *ctx = context()) {
@@ -64,8 +42,6 @@ FirmwareUpdatePage::FirmwareUpdatePage(QvDevice *device, QWidget *parent)
         else if (ctx->auth && ctx->auth->loggedIn() && ctx->auth->deviceRegistered())
             loadUpdates();
     }
-    setIcons();
-    rebuildCatalogue();
     retranslate(texts());
 }
 
@@ -120,32 +96,14 @@ bool FirmwareUpdatePage::installing() const
 
 QPushButton *FirmwareUpdatePage::installButton() const
 {
-    return view() == View::Local ? m_localView->installButton() : m_catalogueInstall;
+    return view() == View::Local ? m_localView->installButton() : m_catalogueView->installButton();
 }
 
 void FirmwareUpdatePage::retranslate(const AppLocalizations &t)
 {
-    m_catalogueHeading->setText(t.fwAvailableUpdates());
-    nameEmptyCatalogue(t);
-    m_accountButton->setText(t.accountSettings());
-    m_accountButton->setAccessibleName(t.accountSettings());
-    nameInstallButton(m_catalogueInstall, t);
+    m_catalogueView->retranslate(t);
     m_localView->retranslate(t);
-    rebuildFilterCard();
     showState();
-}
-
-void FirmwareUpdatePage::setIcons()
-{
-    m_accountButton->setIcon(lineIcon(QStringLiteral("settings"), palette().color(QPalette::ButtonText)));
-    drawInstallIcon(m_catalogueInstall);
-}
-
-void FirmwareUpdatePage::changeEvent(QEvent *event)
-{
-    DevicePage::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        setIcons();
 }
 
 void FirmwareUpdatePage::showState()
@@ -185,8 +143,7 @@ void FirmwareUpdatePage::showState()
         m_stack->setCurrentWidget(shown);
 
     const bool idle = m_activity == Activity::Idle;
-    m_accountButton->setEnabled(!loading());
-    m_catalogueInstall->setEnabled(m_selectedIndex.has_value() && idle);
+    m_catalogueView->setButtons(m_selectedIndex.has_value() && idle, !loading());
     m_localView->setLocked(!idle);
     m_loadingVeil->cover(loading());
 }
@@ -231,38 +188,9 @@ void FirmwareUpdatePage::selectUpdate(int index)
     rebuildCatalogue();
 }
 
-void FirmwareUpdatePage::rebuildFilterCard()
-{
-    if (m_filterCard)
-        m_filterCard->deleteLater();
-    m_filterCard = buildFilterUI(*m_filter, texts(), [this] {
-        resetSelectionForFilters();
-        rebuildCatalogue();
-    });
-    m_catalogueFilterSlot->addWidget(m_filterCard);
-}
-
-void FirmwareUpdatePage::nameEmptyCatalogue(const AppLocalizations &t)
-{
-    m_catalogueEmpty->setText(m_updates.isEmpty() ? t.fwNoUpdates() : t.fwNoMatchingUpdates());
-}
-
 void FirmwareUpdatePage::rebuildCatalogue()
 {
-    QLayout *list = m_catalogueList->layout();
-    clearLayout(list);
-    const QList<int> shown = filteredUpdates();
-    nameEmptyCatalogue(texts());
-    m_catalogueEmpty->setVisible(shown.isEmpty());
-    m_catalogueList->setVisible(!shown.isEmpty());
-    for (int position : shown) {
-        const QVFirmware &entry = m_updates.at(position);
-        auto *created = new QLabel(entry.created.value_or(QString()));
-        list->addWidget(entryCard(m_selectedIndex == position, FirmwareCatalogue::rowTitle(*m_filter, entry),
-                                  m_filter->decodeFeatures(entry.features.value_or(0)), created,
-                                  [this, position] { selectUpdate(position); }));
-    }
-    static_cast<QVBoxLayout *>(list)->addStretch();
+    m_catalogueView->showEntries(m_updates, filteredUpdates(), m_selectedIndex);
     showState();
 }
 

@@ -13,18 +13,18 @@
 #include <memory>
 #include <optional>
 
+class CatalogueView;
 class FirmwareContext;
-class QFrame;
 class LocalImageView;
-class QLabel;
+class QFrame;
 class QPushButton;
 class QStackedWidget;
-class QVBoxLayout;
 class Veil;
 
 // The one page of every model's Firmware Update section. It takes images
 // from the maker's portal (login, the device's registration, the catalogue
-// narrowed by the feature filter) or from local ".upd" files (LocalImageView),
+// narrowed by the feature filter: CatalogueView) or from local ".upd" files
+// (LocalImageView),
 // as the application's firmware source says, and installs one: download or
 // read, header and hardware checks, the data-version warning, then the upload
 // (FirmwareUpload: the bootloader, the progress card over the window, the
@@ -107,7 +107,6 @@ signals:
 
 protected:
     void retranslate(const AppLocalizations &t) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     FirmwareContext *context();
@@ -115,11 +114,8 @@ private:
     // Chooses the view and sets the controls and the veil; the rows stay.
     void showState();
     void setActivity(Activity activity);
-    void setIcons();
-    void rebuildFilterCard();
     // The catalogue's rows, for a new list, filter or selection.
     void rebuildCatalogue();
-    void nameEmptyCatalogue(const AppLocalizations &t);
     void endInstall();
     QPointer<FWNetwork> network();
     PortalDevice portalDevice() const;
@@ -142,15 +138,7 @@ private:
     QPointer<LoginScreen> m_login;
     // Made when opened, gone when closed.
     QPointer<AccountSettingsScreen> m_account;
-    // Catalogue view.
-    QWidget *m_catalogueView;
-    QLabel *m_catalogueHeading;
-    QPushButton *m_accountButton;
-    QWidget *m_filterCard = nullptr;
-    QVBoxLayout *m_catalogueFilterSlot;
-    QLabel *m_catalogueEmpty;
-    QWidget *m_catalogueList;
-    QPushButton *m_catalogueInstall;
+    CatalogueView *m_catalogueView;
     LocalImageView *m_localView;
     Veil *m_loadingVeil;
 };

@@ -7,6 +7,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/qvwidgets.h"
 #include "ui/pages/firmware/firmware_context.h"
+#include "ui/pages/firmware/view_parts.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -22,36 +23,6 @@ namespace {
 const QString kRemoveName = QStringLiteral("removeFile");
 
 } // namespace
-
-QLabel *firmwareViewHeading(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPixelSize(17);
-    font.setBold(true);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton *firmwareInstallButton(QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QStringLiteral("install"));
-    button->setMinimumHeight(34);
-    return button;
-}
-
-void nameInstallButton(QPushButton *button, const AppLocalizations &t)
-{
-    button->setText(t.fwInstall());
-    button->setAccessibleName(t.fwInstall());
-}
-
-void drawInstallIcon(QPushButton *button)
-{
-    button->setIcon(lineIcon(QStringLiteral("system_update"), button->palette().color(QPalette::ButtonText)));
-}
 
 LocalImageView::LocalImageView(QWidget *parent)
     : QWidget(parent)

@@ -74,10 +74,3 @@ private:
     QWidget *m_rows;
     QPushButton *m_install;
 };
-
-// The parts both views of the firmware page are made of.
-QLabel *firmwareViewHeading(QWidget *parent);
-QPushButton *firmwareInstallButton(QWidget *parent);
-// The Install button's words, and its icon in the palette's colour.
-void nameInstallButton(QPushButton *button, const AppLocalizations &t);
-void drawInstallIcon(QPushButton *button);
