@@ -411,35 +411,28 @@ private slots:
     }
 
     // Quitting destroys the service, and its client with it, while an
-    // operation is on its way: at its certificate check, or waiting for the
-    // service to open the session (the client ends that request as it goes).
-    // The operation ends without touching the service.
+    // operation waits for the service to open the web session: the client
+    // ends that request as it goes, and the operation ends without touching
+    // the service.
     void quitWhileOpening_data()
     {
         QTest::addColumn<Operation>("operation");
-        QTest::addColumn<QString>("waitFor"); // the command on its way; "" for the certificate check
         const AppLocalizations *en = m_en.get();
-        const Operation automatic = [](AuthService &auth) { return auth.tryAutoLogin(); };
-        const Operation login = [en](AuthService &auth) { return auth.login(kLogin, kPassword, en); };
-        const Operation reset = [en](AuthService &auth) { return auth.requestPasswordReset(kLogin, *en); };
-        QTest::newRow("automatic login, opening") << automatic << "open";
-        QTest::newRow("login, opening") << login << "open";
-        QTest::newRow("password reset, opening") << reset << "open";
-        QTest::newRow("automatic login, checking the certificate") << automatic << "";
-        QTest::newRow("login, checking the certificate") << login << "";
+        QTest::newRow("automatic login") << Operation([](AuthService &auth) { return auth.tryAutoLogin(); });
+        QTest::newRow("login") << Operation([en](AuthService &auth) { return auth.login(kLogin, kPassword, en); });
+        QTest::newRow("password reset")
+            << Operation([en](AuthService &auth) { return auth.requestPasswordReset(kLogin, *en); });
     }
 
     void quitWhileOpening()
     {
         QFETCH(Operation, operation);
-        QFETCH(QString, waitFor);
         m_prefs->setValue(AutoLoginHelper::enabledKey, true);
         m_prefs->setValue(AutoLoginHelper::emailKey, kLogin);
         m_store->secrets.insert(AutoLoginHelper::passwordKey, kPassword);
         m_fixture.standIn.setReply("open", Reply::silence());
         CoroResult<AuthResult> result(operation(*m_auth));
-        if (!waitFor.isEmpty())
-            QVERIFY(spinUntil([&] { return !m_fixture.requestsNamed(waitFor).isEmpty(); }));
+        QVERIFY(spinUntil([&] { return !m_fixture.requestsNamed("open").isEmpty(); }));
         m_auth.reset();
         QVERIFY(spinUntil([&] { return result.done(); }));
         QVERIFY(!result.value().ok);

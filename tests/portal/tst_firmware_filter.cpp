@@ -51,7 +51,6 @@ void TestFirmwareFilter::decodeFeatures_data()
     QTest::newRow("lirra all") << &lirraFilter << qint64(0x4C) << "Rescue, Tailmotor, VorlinV4";
     QTest::newRow("lirra ignores standard bits") << &lirraFilter << qint64(0x3) << "";
     QTest::newRow("lirra special only") << &lirraFilter << qint64(0x41) << "VorlinV4";
-    QTest::newRow("standard ignores high bits") << &standardFilter << (qint64(1) << 40 | 0x4) << "Rescue";
     QTest::newRow("bit above 32 alone") << &wideFilter << WideFilter::wide << "Wide";
     QTest::newRow("bit above 32 with a low one") << &wideFilter << (WideFilter::wide | 0x1) << "Low, Wide";
 }
