@@ -3,7 +3,6 @@
 #include "settings/l10n/app_localizations.h"
 #include "protocol/sys_protocol.h"
 
-#include <QStringDecoder>
 #include <QtEndian>
 
 #include <cctype>
@@ -142,9 +141,9 @@ FirmwareImage parseFirmwareImage(QByteArrayView image)
 UpdText decodeUpdText(QByteArrayView text)
 {
     UpdText read;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(text);
-    if (utf8.hasError()) {
+    // The whole text at once: a decoder would keep a character cut off at
+    // the end for a next piece that never comes, and call the text valid.
+    if (!text.isValidUtf8()) {
         read.error = FirmwareImageError::InvalidHexText;
         return read;
     }

@@ -41,7 +41,7 @@ const AppLocalizations &AuthService::textsOr(const AppLocalizations *texts) cons
     return texts ? *texts : *m_english;
 }
 
-AuthResult AuthService::failure(const QString &message, bool credentialsRefused) const
+AuthResult AuthService::failure(const QString &message, bool credentialsRefused)
 {
     return AuthResult{false, message, credentialsRefused};
 }
@@ -62,7 +62,11 @@ AuthResult AuthService::statusOnly(const PortalReply &reply, const AppLocalizati
 
 QCoro::Task<std::optional<AuthResult>> AuthService::prepareNetwork(const AppLocalizations *texts)
 {
+    // Both answers are taken now: the client's end (the service's end, as
+    // the program quits) resumes this with the service, its English texts
+    // included, gone.
     const QString notFound = texts ? texts->portalServerNotFound() : QString::fromUtf8(kPinningFailedNoTexts);
+    const QString unreachable = textsOr(texts).portalServerUnreachable();
     if (m_initError)
         co_return failure(notFound);
     QPointer<AuthService> self(this);
@@ -78,7 +82,7 @@ QCoro::Task<std::optional<AuthResult>> AuthService::prepareNetwork(const AppLoca
     }
     const bool open = co_await m_network->ensureOpen();
     if (!self || !open)
-        co_return failure(textsOr(texts).portalServerUnreachable());
+        co_return failure(unreachable);
     co_return std::nullopt;
 }
 

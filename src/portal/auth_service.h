@@ -81,7 +81,8 @@ public:
 private:
     // None when the session is open; otherwise the failure to return.
     QCoro::Task<std::optional<AuthResult>> prepareNetwork(const AppLocalizations *texts);
-    AuthResult failure(const QString &message, bool credentialsRefused = false) const;
+    // Static: also the answer of an operation whose service has gone.
+    static AuthResult failure(const QString &message, bool credentialsRefused = false);
     AuthResult networkError(const QString &error, const AppLocalizations *texts) const;
     // Status 200 succeeds whatever the body says.
     AuthResult statusOnly(const PortalReply &reply, const AppLocalizations &texts) const;

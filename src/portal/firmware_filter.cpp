@@ -13,7 +13,7 @@ FirmwareFilterStrategy::FirmwareFilterStrategy(QList<int> flagBits, QList<Featur
               [](const FeatureName &a, const FeatureName &b) { return a.bit < b.bit; });
 }
 
-QString FirmwareFilterStrategy::decodeFeatures(int features) const
+QString FirmwareFilterStrategy::decodeFeatures(qint64 features) const
 {
     QStringList names;
     for (const FeatureName &feature : m_names) {

@@ -12,8 +12,9 @@ public:
     virtual ~FirmwareFilterStrategy() = default;
 
     // Names of the set bits that this kind knows, ascending by bit, joined by
-    // ", "; "" for none.
-    QString decodeFeatures(int features) const;
+    // ", "; "" for none. All 64 bits, as the catalogue and the filter rule
+    // hold them.
+    QString decodeFeatures(qint64 features) const;
     // Title text of a catalogue entry from its description.
     virtual QString formatVersionDisplay(const QString &description) const;
 
@@ -27,7 +28,7 @@ public:
 protected:
     struct FeatureName
     {
-        int bit;
+        qint64 bit;
         const char *name;
     };
     FirmwareFilterStrategy(QList<int> flagBits, QList<FeatureName> names);

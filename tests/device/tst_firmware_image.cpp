@@ -259,6 +259,8 @@ void TestFirmwareImage::updText_data()
     QTest::newRow("odd after blanks") << QByteArray("00 0") << odd << QByteArray() << "Ungerade HEX-Länge: 3";
     QTest::newRow("not UTF-8") << bytes({0x30, 0x30, 0xFF, 0x30, 0x31}) << FirmwareImageError::InvalidHexText
                                << QByteArray() << "Die Firmware-Datei ist kein gültiger Hexadezimal-Text.";
+    QTest::newRow("ends inside a character") << QByteArray("00\xC3") << FirmwareImageError::InvalidHexText
+                                             << QByteArray() << "Die Firmware-Datei ist kein gültiger Hexadezimal-Text.";
 }
 
 void TestFirmwareImage::updText()

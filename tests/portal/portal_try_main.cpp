@@ -30,8 +30,8 @@ QCoro::Task<int> run(AuthService &auth, QCommandLineParser &parser, QString pass
     out << "Logged in.\n";
     FWNetwork &net = auth.network();
     const PortalReply device = co_await net.getDeviceInfo(uid);
-    const int features = device.ok() && device.jsonObject()
-        ? device.jsonObject()->value("device").toObject().value("features").toVariant().toInt()
+    const qint64 features = device.ok() && device.jsonObject()
+        ? device.jsonObject()->value("device").toObject().value("features").toVariant().toLongLong()
         : 0;
     const StandardFirmwareFilter filter;
     out << "Device " << uid << " features: " << filter.decodeFeatures(features) << "\n";
@@ -43,7 +43,7 @@ QCoro::Task<int> run(AuthService &auth, QCommandLineParser &parser, QString pass
     }
     const QList<QVFirmware> entries = FirmwareCatalogue::filtered(
         QVFirmware::listFromJson(listed.jsonObject()->value("dataList").toArray()),
-        parser.value(QStringLiteral("mask")).toInt(nullptr, 0), features);
+        parser.value(QStringLiteral("mask")).toLongLong(nullptr, 0), features);
     for (const QVFirmware &entry : entries) {
         out << "  " << FirmwareCatalogue::rowTitle(filter, entry) << "  [" << entry.status.value_or("-") << ", id "
             << entry.id << "] " << filter.decodeFeatures(entry.features.value_or(0)) << "\n";

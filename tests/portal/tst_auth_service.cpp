@@ -3,6 +3,7 @@
 #include "platform/scheduler.h"
 #include "settings/l10n/app_localizations.h"
 
+#include "coro_test.h"
 #include "fake_platform.h"
 #include "portal_fixture.h"
 
@@ -13,6 +14,8 @@
 using Reply = PortalStandIn::Reply;
 using Setup = std::function<void(PortalStandIn &)>;
 Q_DECLARE_METATYPE(Setup)
+using Operation = std::function<QCoro::Task<AuthResult>(AuthService &)>;
+Q_DECLARE_METATYPE(Operation)
 
 namespace {
 
@@ -405,6 +408,34 @@ private slots:
         QVERIFY(m_store->secrets.isEmpty());
         const AutoLoginData data = QCoro::waitFor(helper.getAutoLoginData());
         QVERIFY(!data.email && !data.password);
+    }
+
+    // Quitting destroys the service, and its client with it, while an
+    // operation waits for the service to open the web session: the client
+    // ends that request as it goes, and the operation ends without touching
+    // the service.
+    void quitWhileOpening_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        const AppLocalizations *en = m_en.get();
+        QTest::newRow("automatic login") << Operation([](AuthService &auth) { return auth.tryAutoLogin(); });
+        QTest::newRow("login") << Operation([en](AuthService &auth) { return auth.login(kLogin, kPassword, en); });
+        QTest::newRow("password reset")
+            << Operation([en](AuthService &auth) { return auth.requestPasswordReset(kLogin, *en); });
+    }
+
+    void quitWhileOpening()
+    {
+        QFETCH(Operation, operation);
+        m_prefs->setValue(AutoLoginHelper::enabledKey, true);
+        m_prefs->setValue(AutoLoginHelper::emailKey, kLogin);
+        m_store->secrets.insert(AutoLoginHelper::passwordKey, kPassword);
+        m_fixture.standIn.setReply("open", Reply::silence());
+        CoroResult<AuthResult> result(operation(*m_auth));
+        QVERIFY(spinUntil([&] { return !m_fixture.requestsNamed("open").isEmpty(); }));
+        m_auth.reset();
+        QVERIFY(spinUntil([&] { return result.done(); }));
+        QVERIFY(!result.value().ok);
     }
 
     void fullPortalFlow()

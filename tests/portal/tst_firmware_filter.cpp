@@ -6,6 +6,23 @@
 
 #include <memory>
 
+namespace {
+
+// A kind that names a bit beyond the low 32.
+class WideFilter final : public FirmwareFilterStrategy
+{
+public:
+    static constexpr qint64 wide = qint64(1) << 40;
+    WideFilter() : FirmwareFilterStrategy({}, {{wide, "Wide"}, {0x1, "Low"}}) {}
+};
+
+std::unique_ptr<FirmwareFilterStrategy> wideFilter()
+{
+    return std::make_unique<WideFilter>();
+}
+
+} // namespace
+
 class TestFirmwareFilter : public QObject
 {
     Q_OBJECT
@@ -22,24 +39,26 @@ private slots:
 void TestFirmwareFilter::decodeFeatures_data()
 {
     QTest::addColumn<FilterFactory>("factory");
-    QTest::addColumn<int>("features");
+    QTest::addColumn<qint64>("features");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("standard none") << &standardFilter << 0 << "";
-    QTest::newRow("standard all") << &standardFilter << 0xF << "Tele, Gov, Rescue, Tailmotor";
-    QTest::newRow("standard ascending") << &standardFilter << 0xA << "Gov, Tailmotor";
-    QTest::newRow("standard ignores others") << &standardFilter << 0x40 << "";
-    QTest::newRow("standard negative word") << &standardFilter << -1 << "Tele, Gov, Rescue, Tailmotor";
-    QTest::newRow("lirra none") << &lirraFilter << 0 << "";
-    QTest::newRow("lirra all") << &lirraFilter << 0x4C << "Rescue, Tailmotor, VorlinV4";
-    QTest::newRow("lirra ignores standard bits") << &lirraFilter << 0x3 << "";
-    QTest::newRow("lirra special only") << &lirraFilter << 0x41 << "VorlinV4";
+    QTest::newRow("standard none") << &standardFilter << qint64(0) << "";
+    QTest::newRow("standard all") << &standardFilter << qint64(0xF) << "Tele, Gov, Rescue, Tailmotor";
+    QTest::newRow("standard ascending") << &standardFilter << qint64(0xA) << "Gov, Tailmotor";
+    QTest::newRow("standard ignores others") << &standardFilter << qint64(0x40) << "";
+    QTest::newRow("standard negative word") << &standardFilter << qint64(-1) << "Tele, Gov, Rescue, Tailmotor";
+    QTest::newRow("lirra none") << &lirraFilter << qint64(0) << "";
+    QTest::newRow("lirra all") << &lirraFilter << qint64(0x4C) << "Rescue, Tailmotor, VorlinV4";
+    QTest::newRow("lirra ignores standard bits") << &lirraFilter << qint64(0x3) << "";
+    QTest::newRow("lirra special only") << &lirraFilter << qint64(0x41) << "VorlinV4";
+    QTest::newRow("bit above 32 alone") << &wideFilter << WideFilter::wide << "Wide";
+    QTest::newRow("bit above 32 with a low one") << &wideFilter << (WideFilter::wide | 0x1) << "Low, Wide";
 }
 
 void TestFirmwareFilter::decodeFeatures()
 {
     QFETCH(FilterFactory, factory);
-    QFETCH(int, features);
+    QFETCH(qint64, features);
     QFETCH(QString, expected);
     QCOMPARE(factory()->decodeFeatures(features), expected);
 }

@@ -9,30 +9,28 @@
 #include "settings/l10n/app_localizations.h"
 #include "ui/kit/prompt_dialog.h"
 #include "ui/pages/firmware/firmware_context.h"
+#include "ui/pages/firmware/local_image_view.h"
 
 #include <QFile>
 
 void FirmwareUpdatePage::endInstall()
 {
-    m_loading = false;
-    m_installing = false;
     m_upload.clear();
-    redraw();
+    setActivity(Activity::Idle);
     Q_EMIT installEnded();
 }
 
 QCoro::Task<void> FirmwareUpdatePage::installSelected()
 {
-    if (m_installing) {
-        tell(texts().fwInstallRunning());
+    if (installing()) {
+        showMessage(texts().fwInstallRunning());
         co_return;
     }
     if (!m_selectedIndex || !device())
         co_return;
     QPointer<FirmwareUpdatePage> self(this);
     Scheduler *clock = device()->scheduler;
-    m_installing = true;
-    redraw();
+    setActivity(Activity::Commissioning);
 
     const int position = *m_selectedIndex;
     const QVFirmware entry = m_updates.at(position);
@@ -51,8 +49,7 @@ QCoro::Task<void> FirmwareUpdatePage::installSelected()
         co_return;
     }
 
-    m_loading = true;
-    redraw();
+    setActivity(Activity::Preparing);
     QByteArray image;
     for (int attempt = 1; attempt <= downloadAttempts; ++attempt) {
         const FirmwareDownload download = co_await DevicePortal::download(network(), portalDevice(), dataId);
@@ -64,14 +61,14 @@ QCoro::Task<void> FirmwareUpdatePage::installSelected()
             image = download.image;
             break;
         }
-        m_waitingToRetry = true;
+        setActivity(Activity::WaitingToRetry);
         co_await clock->sleep(downloadRetryMs);
         if (!self)
             co_return;
-        m_waitingToRetry = false;
+        setActivity(Activity::Preparing);
     }
     if (image.isEmpty()) {
-        tell(texts().fwDownloadFailed());
+        showMessage(texts().fwDownloadFailed());
         endInstall();
         co_return;
     }
@@ -79,33 +76,30 @@ QCoro::Task<void> FirmwareUpdatePage::installSelected()
         m_updates[position].status = QStringLiteral("done");
         m_updates[position].id = dataId;
     }
-    redraw();
     co_await installImage(image, /*checkHardware=*/false, /*keepVeil=*/true);
 }
 
 QCoro::Task<void> FirmwareUpdatePage::installLocalFile()
 {
-    if (m_installing) {
-        tell(texts().fwInstallRunning());
+    if (installing()) {
+        showMessage(texts().fwInstallRunning());
         co_return;
     }
-    const std::optional<QString> path = m_local.selectedPath();
+    const std::optional<QString> path = m_localView->files().selectedPath();
     if (!path || !device())
         co_return;
-    m_installing = true;
-    m_loading = true;
-    redraw();
+    setActivity(Activity::Preparing);
 
     QFile file(*path);
     if (!LocalImageList::isImageFile(*path) || !file.open(QIODevice::ReadOnly)) {
-        tell(texts().fwFileUnreadable());
+        showMessage(texts().fwFileUnreadable());
         endInstall();
         co_return;
     }
     const UpdText decoded = decodeUpdText(file.readAll());
     file.close();
     if (!decoded.ok()) {
-        tell(decoded.errorText(texts()));
+        showMessage(decoded.errorText(texts()));
         endInstall();
         co_return;
     }
@@ -124,7 +118,7 @@ QCoro::Task<void> FirmwareUpdatePage::installImage(QByteArray image, bool checkH
     // An image the device layer would refuse never reaches the bootloader.
     const FirmwareImage parsed = target->parseFirmwareFile(image);
     if (!parsed.ok() || parsed.chunks.isEmpty()) {
-        tell(firmwareImageErrorText(parsed.ok() ? FirmwareImageError::NoUnits : parsed.error, texts()));
+        showMessage(firmwareImageErrorText(parsed.ok() ? FirmwareImageError::NoUnits : parsed.error, texts()));
         endInstall();
         co_return;
     }
@@ -159,13 +153,10 @@ QCoro::Task<void> FirmwareUpdatePage::installImage(QByteArray image, bool checkH
             co_return;
         }
     }
-    if (!keepVeil) {
-        m_loading = false;
-        redraw();
-    }
+    setActivity(keepVeil ? Activity::UploadingOverVeil : Activity::Uploading);
 
     FirmwareContext *ctx = context();
-    auto *upload = new FirmwareUpload(this, target, ctx ? ctx->devices : nullptr, m_sink, facts);
+    auto *upload = new FirmwareUpload(this, target, ctx ? ctx->devices : nullptr, facts);
     m_upload = upload;
     connect(upload, &FirmwareUpload::progressed, this, &FirmwareUpdatePage::progressShown);
     co_await upload->run(image);

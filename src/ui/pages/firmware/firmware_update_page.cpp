@@ -4,125 +4,49 @@
 #include "portal/auth_service.h"
 #include "settings/app_settings.h"
 #include "settings/l10n/app_localizations.h"
-#include "settings/theme.h"
-#include "settings/theme_colors.h"
-#include "ui/kit/entry_card.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/prompt_dialog.h"
 #include "ui/kit/veil.h"
-#include "ui/pages/account/account_settings_screen.h"
-#include "ui/pages/account/login_screen.h"
-#include "ui/pages/firmware/filter_card.h"
+#include "ui/pages/firmware/catalogue_view.h"
 #include "ui/pages/firmware/firmware_context.h"
+#include "ui/pages/firmware/local_image_view.h"
 
-#include <QEvent>
-#include <QFileInfo>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *heading(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPixelSize(17);
-    font.setBold(true);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton *installButtonFor(QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QStringLiteral("install"));
-    button->setMinimumHeight(34);
-    return button;
-}
-
-} // namespace
 
 FirmwareUpdatePage::FirmwareUpdatePage(QvDevice *device, QWidget *parent)
     : DevicePage(device, parent)
     , m_filter(device ? device->getFilterStrategy() : std::make_unique<StandardFirmwareFilter>())
     , m_stack(new QStackedWidget)
-    , m_catalogueView(new QWidget)
-    , m_localView(new QWidget)
     , m_loadingVeil(new Veil(Veil::Shade::Faint, true, this))
 {
     setObjectName(QStringLiteral("firmwareUpdatePage"));
     column()->addWidget(m_stack, 1);
+    m_catalogueView = new CatalogueView(*m_filter, m_stack);
+    m_localView = new LocalImageView(m_stack);
     m_stack->addWidget(m_catalogueView);
     m_stack->addWidget(m_localView);
-
-    // Catalogue view.
-    {
-        auto *layout = new QVBoxLayout(m_catalogueView);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *top = new QHBoxLayout;
-        m_catalogueHeading = heading(m_catalogueView);
-        m_accountButton = new QPushButton(m_catalogueView);
-        m_accountButton->setObjectName(QStringLiteral("accountSettings"));
-        top->addWidget(m_catalogueHeading, 1);
-        top->addWidget(m_accountButton);
-        layout->addLayout(top);
-        m_catalogueFilterSlot = new QVBoxLayout;
-        layout->addLayout(m_catalogueFilterSlot);
-        m_catalogueList = new QWidget(m_catalogueView);
-        m_catalogueList->setObjectName(QStringLiteral("catalogueList"));
-        new QVBoxLayout(m_catalogueList);
-        layout->addWidget(m_catalogueList, 1);
-        m_catalogueInstall = installButtonFor(m_catalogueView);
-        layout->addWidget(m_catalogueInstall, 0, Qt::AlignRight);
-        connect(m_accountButton, &QPushButton::clicked, this, &FirmwareUpdatePage::openAccountSettings);
-        connect(m_catalogueInstall, &QPushButton::clicked, this, [this] { installSelected(); });
-    }
-    // Local view.
-    {
-        auto *layout = new QVBoxLayout(m_localView);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *top = new QHBoxLayout;
-        m_localHeading = heading(m_localView);
-        m_pickButton = new QToolButton(m_localView);
-        m_pickButton->setObjectName(QStringLiteral("pickFile"));
-        m_pickButton->setIconSize(QSize(26, 26));
-        m_pickButton->setAutoRaise(true);
-        top->addWidget(m_localHeading, 1);
-        top->addWidget(m_pickButton);
-        layout->addLayout(top);
-        m_dropArea = new QFrame(m_localView);
-        m_dropArea->setObjectName(QStringLiteral("dropArea"));
-        m_dropArea->setMinimumHeight(220);
-        new QVBoxLayout(m_dropArea);
-        layout->addWidget(m_dropArea, 1);
-        m_localInstall = installButtonFor(m_localView);
-        layout->addWidget(m_localInstall, 0, Qt::AlignRight);
-        connect(m_pickButton, &QToolButton::clicked, this, &FirmwareUpdatePage::pickLocalFile);
-        connect(m_localInstall, &QPushButton::clicked, this, [this] { installLocalFile(); });
-    }
+    connect(m_catalogueView, &CatalogueView::entryChosen, this, &FirmwareUpdatePage::selectUpdate);
+    connect(m_catalogueView, &CatalogueView::filterChanged, this, [this] {
+        resetSelectionForFilters();
+        rebuildCatalogue();
+    });
+    connect(m_catalogueView, &CatalogueView::accountRequested, this, &FirmwareUpdatePage::openAccountSettings);
+    connect(m_catalogueView, &CatalogueView::installRequested, this, [this] { installSelected(); });
+    connect(m_localView, &LocalImageView::installRequested, this, [this] { installLocalFile(); });
 
     if (FirmwareContext *ctx = context()) {
         if (ctx->settings)
-            connect(ctx->settings, &AppSettings::changed, this, &FirmwareUpdatePage::redraw);
+            connect(ctx->settings, &AppSettings::changed, this, &FirmwareUpdatePage::showState);
         if (localSource())
-            m_local.scanFolder(ctx->firmwareFolder);
+            m_localView->scanFolder(ctx->firmwareFolder);
         else if (ctx->auth && ctx->auth->loggedIn() && ctx->auth->deviceRegistered())
             loadUpdates();
     }
-    setIcons();
     retranslate(texts());
 }
 
 FirmwareUpdatePage::~FirmwareUpdatePage()
 {
-    if (m_listening && m_context && m_context->fileDrops)
-        m_context->fileDrops->removeListener(this);
     // The web session ends whenever the page goes; the login is remembered.
     if (m_context && m_context->auth)
         (void)m_context->auth->clearSession();
@@ -132,14 +56,6 @@ FirmwareContext *FirmwareUpdatePage::context()
 {
     if (!m_context)
         m_context = FirmwareContext::of(this);
-    if (m_context && !m_sink) {
-        for (QObject *at = this; at; at = at->parent()) {
-            if (dynamic_cast<MessageSink *>(at)) {
-                m_sink = at;
-                break;
-            }
-        }
-    }
     return m_context;
 }
 
@@ -160,85 +76,47 @@ FirmwareUpdatePage::View FirmwareUpdatePage::view() const
     return View::Login;
 }
 
-QPushButton *FirmwareUpdatePage::installButton() const
+bool FirmwareUpdatePage::loading() const
 {
-    return view() == View::Local ? m_localInstall : m_catalogueInstall;
+    switch (m_activity) {
+    case Activity::Loading:
+    case Activity::Preparing:
+    case Activity::WaitingToRetry:
+    case Activity::UploadingOverVeil:
+        return true;
+    default:
+        return false;
+    }
 }
 
-void FirmwareUpdatePage::tell(const QString &message)
+bool FirmwareUpdatePage::installing() const
 {
-    if (auto *sink = dynamic_cast<MessageSink *>(m_sink.data()))
-        sink->showMessage(message);
-    else
-        qDebug().noquote() << message;
+    return m_activity != Activity::Idle && m_activity != Activity::Loading;
+}
+
+QPushButton *FirmwareUpdatePage::installButton() const
+{
+    return view() == View::Local ? m_localView->installButton() : m_catalogueView->installButton();
 }
 
 void FirmwareUpdatePage::retranslate(const AppLocalizations &t)
 {
-    m_catalogueHeading->setText(t.fwAvailableUpdates());
-    m_accountButton->setText(t.accountSettings());
-    m_accountButton->setAccessibleName(t.accountSettings());
-    m_localHeading->setText(t.fwLocalFiles());
-    m_pickButton->setToolTip(t.fwSelectFile());
-    m_pickButton->setAccessibleName(t.fwSelectFile());
-    for (QPushButton *install : {m_catalogueInstall, m_localInstall}) {
-        install->setText(t.fwInstall());
-        install->setAccessibleName(t.fwInstall());
-    }
-    rebuildFilterCard();
-    // The lists' rows carry texts of their own.
-    redraw();
+    m_catalogueView->retranslate(t);
+    m_localView->retranslate(t);
+    showState();
 }
 
-void FirmwareUpdatePage::setIcons()
-{
-    const QColor ink = palette().color(QPalette::ButtonText);
-    m_accountButton->setIcon(lineIcon(QStringLiteral("settings"), ink));
-    m_pickButton->setIcon(lineIcon(QStringLiteral("folder"), ink));
-    for (QPushButton *install : {m_catalogueInstall, m_localInstall})
-        install->setIcon(lineIcon(QStringLiteral("system_update"), ink));
-}
-
-void FirmwareUpdatePage::changeEvent(QEvent *event)
-{
-    DevicePage::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        setIcons();
-        redraw();
-    }
-}
-
-void FirmwareUpdatePage::showEvent(QShowEvent *event)
-{
-    DevicePage::showEvent(event);
-    FirmwareContext *ctx = context();
-    if (!m_listening && ctx && ctx->fileDrops) {
-        ctx->fileDrops->addListener(this);
-        m_listening = true;
-    }
-}
-
-void FirmwareUpdatePage::hideEvent(QHideEvent *event)
-{
-    DevicePage::hideEvent(event);
-    if (m_listening && m_context && m_context->fileDrops)
-        m_context->fileDrops->removeListener(this);
-    m_listening = false;
-    m_dragging = false;
-}
-
-void FirmwareUpdatePage::redraw()
+void FirmwareUpdatePage::showState()
 {
     FirmwareContext *ctx = context();
     AuthService *auth = ctx ? ctx->auth : nullptr;
+    const bool loggedIn = auth && auth->loggedIn();
 
     QWidget *shown = nullptr;
     if (localSource()) {
-        rebuildLocal();
         shown = m_localView;
-    } else if (auth && auth->loggedIn()) {
-        rebuildCatalogue();
-        shown = m_accountOpen && m_account ? static_cast<QWidget *>(m_account) : m_catalogueView;
+    } else if (loggedIn) {
+        shown = m_account ? static_cast<QWidget *>(m_account) : m_catalogueView;
     } else {
         if (!m_login && auth) {
             // Made anew each time the page comes back to its login, so the
@@ -257,20 +135,35 @@ void FirmwareUpdatePage::redraw()
         m_login->deleteLater();
         m_login = nullptr;
     }
-    if (m_account && shown != m_account && !(auth && auth->loggedIn())) {
+    if (m_account && shown != m_account) {
         m_account->deleteLater();
         m_account = nullptr;
-        m_accountOpen = false;
     }
     if (shown)
         m_stack->setCurrentWidget(shown);
 
-    const bool idle = !m_loading && !m_installing;
-    m_accountButton->setEnabled(!m_loading);
-    m_catalogueInstall->setEnabled(m_selectedIndex.has_value() && idle);
-    m_localInstall->setEnabled(m_local.selected().has_value() && idle);
-    m_pickButton->setEnabled(idle);
-    m_loadingVeil->cover(m_loading);
+    const bool idle = m_activity == Activity::Idle;
+    m_catalogueView->setButtons(m_selectedIndex.has_value() && idle, !loading());
+    m_localView->setLocked(!idle);
+    m_loadingVeil->cover(loading());
+}
+
+void FirmwareUpdatePage::setActivity(Activity activity)
+{
+    m_activity = activity;
+    showState();
+}
+
+template<typename T>
+QCoro::Task<std::optional<T>> FirmwareUpdatePage::underVeil(QCoro::Task<T> request)
+{
+    QPointer<FirmwareUpdatePage> self(this);
+    setActivity(Activity::Loading);
+    T result = co_await std::move(request);
+    if (!self)
+        co_return std::nullopt;
+    setActivity(Activity::Idle);
+    co_return result;
 }
 
 // --- Catalogue ------------------------------------------------------------------------------
@@ -292,62 +185,34 @@ void FirmwareUpdatePage::selectUpdate(int index)
     if (index < 0 || index >= m_updates.size())
         return;
     m_selectedIndex = index;
-    redraw();
-}
-
-void FirmwareUpdatePage::rebuildFilterCard()
-{
-    if (m_filterCard)
-        m_filterCard->deleteLater();
-    m_filterCard = buildFilterUI(*m_filter, texts(), [this] {
-        resetSelectionForFilters();
-        redraw();
-    });
-    m_catalogueFilterSlot->addWidget(m_filterCard);
+    rebuildCatalogue();
 }
 
 void FirmwareUpdatePage::rebuildCatalogue()
 {
-    const AppLocalizations &t = texts();
-    QLayout *list = m_catalogueList->layout();
-    clearLayout(list);
-    const QList<int> shown = filteredUpdates();
-    if (m_updates.isEmpty() || shown.isEmpty()) {
-        auto *empty = new QLabel(m_updates.isEmpty() ? t.fwNoUpdates() : t.fwNoMatchingUpdates());
-        empty->setAlignment(Qt::AlignCenter);
-        list->addWidget(empty);
-        return;
-    }
-    for (int position : shown) {
-        const QVFirmware &entry = m_updates.at(position);
-        auto *created = new QLabel(entry.created.value_or(QString()));
-        list->addWidget(entryCard(m_selectedIndex == position, FirmwareCatalogue::rowTitle(*m_filter, entry),
-                                  m_filter->decodeFeatures(entry.features.value_or(0)), created,
-                                  [this, position] { selectUpdate(position); }));
-    }
-    static_cast<QVBoxLayout *>(list)->addStretch();
+    m_catalogueView->showEntries(m_updates, filteredUpdates(), m_selectedIndex);
+    showState();
 }
 
 void FirmwareUpdatePage::openAccountSettings()
 {
     FirmwareContext *ctx = context();
-    if (m_loading || !ctx || !ctx->auth)
+    if (loading() || !ctx || !ctx->auth || m_account)
         return;
-    if (!m_account) {
-        m_account = new AccountSettingsScreen(*ctx->auth);
-        m_account->onClose = [this] {
-            m_accountOpen = false;
-            redraw();
-        };
-        m_account->onLogout = [this] {
-            m_updates.clear();
-            m_selectedIndex.reset();
-            redraw();
-        };
-        m_stack->addWidget(m_account);
-    }
-    m_accountOpen = true;
-    redraw();
+    m_account = new AccountSettingsScreen(*ctx->auth);
+    m_account->onClose = [this] {
+        if (m_account)
+            m_account->deleteLater();
+        m_account = nullptr;
+        showState();
+    };
+    m_account->onLogout = [this] {
+        m_updates.clear();
+        m_selectedIndex.reset();
+        rebuildCatalogue();
+    };
+    m_stack->addWidget(m_account);
+    showState();
 }
 
 QPointer<FWNetwork> FirmwareUpdatePage::network()
@@ -372,7 +237,7 @@ QCoro::Task<void> FirmwareUpdatePage::onLoginSuccess()
         co_return;
     auth->setDeviceRegistered(registered);
     if (registered) {
-        redraw();
+        showState();
         co_await loadUpdates();
     }
 }
@@ -404,7 +269,9 @@ QCoro::Task<bool> FirmwareUpdatePage::checkDeviceRegistration()
         const PromptAnswer answer = co_await registrationDialog(text, cancel, reg);
         if (!self || answer.button != 1)
             co_return false;
-        co_return co_await handleTakeOwnership();
+        QCoro::Task<bool> request = DevicePortal::takeOwnership(network(), portalDevice());
+        const std::optional<bool> taken = co_await underVeil(std::move(request));
+        co_return taken.value_or(false);
     }
     if (found->exists && found->moveRequested) {
         const QString text = t.fwWaitingMove(), ok = t.ok(), none;
@@ -421,134 +288,22 @@ QCoro::Task<bool> FirmwareUpdatePage::checkDeviceRegistration()
     co_return false;
 }
 
-QCoro::Task<bool> FirmwareUpdatePage::handleTakeOwnership()
-{
-    QPointer<FirmwareUpdatePage> self(this);
-    m_loading = true;
-    redraw();
-    const bool taken = co_await DevicePortal::takeOwnership(network(), portalDevice());
-    if (!self)
-        co_return false;
-    m_loading = false;
-    redraw();
-    co_return taken;
-}
-
 QCoro::Task<void> FirmwareUpdatePage::handleRequestOwnership()
 {
-    QPointer<FirmwareUpdatePage> self(this);
-    m_loading = true;
-    redraw();
-    const bool received = co_await DevicePortal::requestMovement(network(), portalDevice());
-    if (!self)
-        co_return;
-    m_loading = false;
-    redraw();
-    if (received)
-        tell(texts().fwRequestReceived());
+    QCoro::Task<bool> request = DevicePortal::requestMovement(network(), portalDevice());
+    const std::optional<bool> received = co_await underVeil(std::move(request));
+    if (received.value_or(false))
+        showMessage(texts().fwRequestReceived());
 }
 
 QCoro::Task<void> FirmwareUpdatePage::loadUpdates()
 {
-    QPointer<FirmwareUpdatePage> self(this);
-    m_loading = true;
-    redraw();
-    const std::optional<QList<QVFirmware>> entries = co_await DevicePortal::catalogue(network(), portalDevice());
-    if (!self)
+    QCoro::Task<std::optional<QList<QVFirmware>>> request = DevicePortal::catalogue(network(), portalDevice());
+    const std::optional<std::optional<QList<QVFirmware>>> entries = co_await underVeil(std::move(request));
+    // A failed load keeps the list as it was.
+    if (!entries || !*entries)
         co_return;
-    if (entries) {
-        m_updates = *entries;
-        resetSelectionForFilters();
-    }
-    m_loading = false;
-    redraw();
-}
-
-// --- Local files ----------------------------------------------------------------------------
-
-void FirmwareUpdatePage::rebuildLocal()
-{
-    const AppLocalizations &t = texts();
-    const ThemeData &theme = currentTheme(this);
-    m_dropArea->setStyleSheet(QStringLiteral("#dropArea { border: %1px solid %2; border-radius: 10px; }")
-                                  .arg(m_dragging ? 2 : 1)
-                                  .arg((m_dragging ? theme.primary : palette().color(QPalette::Mid)).name()));
-    QLayout *list = m_dropArea->layout();
-    clearLayout(list);
-    if (m_local.paths().isEmpty()) {
-        auto *icon = new QLabel;
-        QColor faded = theme.primary;
-        faded.setAlphaF(0.5f);
-        icon->setPixmap(lineIcon(QStringLiteral("upload_file"), faded).pixmap(72, 72));
-        icon->setAlignment(Qt::AlignCenter);
-        auto *hint = new QLabel(t.fwDropHint());
-        hint->setObjectName(QStringLiteral("dropHint"));
-        hint->setAlignment(Qt::AlignCenter);
-        static_cast<QVBoxLayout *>(list)->addStretch();
-        list->addWidget(icon);
-        list->addWidget(hint);
-        static_cast<QVBoxLayout *>(list)->addStretch();
-        return;
-    }
-    for (int i = 0; i < m_local.paths().size(); ++i) {
-        const QString path = m_local.paths().at(i);
-        auto *remove = new QToolButton;
-        remove->setAutoRaise(true);
-        remove->setIcon(lineIcon(QStringLiteral("delete_outline"), palette().color(QPalette::ButtonText)));
-        remove->setToolTip(t.fwRemoveFile());
-        remove->setAccessibleName(t.fwRemoveFile() + QStringLiteral(": ") + QFileInfo(path).fileName());
-        remove->setEnabled(!m_installing);
-        connect(remove, &QToolButton::clicked, this, [this, i] { removeLocalFile(i); });
-        list->addWidget(entryCard(m_local.selected() == i, path.section(QLatin1Char('/'), -1), path, remove,
-                                  [this, i] { selectLocalFile(i); }));
-    }
-    static_cast<QVBoxLayout *>(list)->addStretch();
-}
-
-void FirmwareUpdatePage::selectLocalFile(int index)
-{
-    m_local.select(index);
-    redraw();
-}
-
-void FirmwareUpdatePage::removeLocalFile(int index)
-{
-    if (m_installing)
-        return;
-    m_local.remove(index);
-    redraw();
-}
-
-void FirmwareUpdatePage::pickLocalFile()
-{
-    FirmwareContext *ctx = context();
-    if (!ctx || !ctx->filePicker || m_installing || m_loading)
-        return;
-    QPointer<FirmwareUpdatePage> self(this);
-    const AppLocalizations &t = texts();
-    ctx->filePicker->pickFiles(t.fwSelectFile(), {t.fwPickerFilter()}, [self](QStringList files) {
-        if (!self || files.isEmpty())
-            return;
-        self->m_local.add(files);
-        self->redraw();
-    });
-}
-
-void FirmwareUpdatePage::fileDragHover(bool over)
-{
-    if (m_dragging == over)
-        return;
-    m_dragging = over;
-    if (view() == View::Local)
-        redraw();
-}
-
-void FirmwareUpdatePage::filesDropped(const QStringList &paths)
-{
-    m_dragging = false;
-    if (view() != View::Local)
-        return;
-    if (!m_installing)
-        m_local.add(paths);
-    redraw();
+    m_updates = **entries;
+    resetSelectionForFilters();
+    rebuildCatalogue();
 }

@@ -9,14 +9,13 @@
 
 #include <algorithm>
 
-FirmwareUpload::FirmwareUpload(QWidget *page, QvDevice *device, QVDeviceManager *devices, QObject *messageSink,
-                               UpdateProgress facts)
+FirmwareUpload::FirmwareUpload(QWidget *page, QvDevice *device, QVDeviceManager *devices, UpdateProgress facts)
     : QObject(page->window())
-    , m_page(page)
     , m_window(page->window())
     , m_device(device)
     , m_devices(devices)
-    , m_sink(messageSink)
+    // The page's sink, kept: the page may go before the upload ends.
+    , m_sink(dynamic_cast<QObject *>(MessageSink::of(page)))
     , m_progress(std::move(facts))
 {
 }
@@ -26,29 +25,25 @@ QFrame *FirmwareUpload::card() const
     return m_card ? m_card->card() : nullptr;
 }
 
-QWidget *FirmwareUpload::cover() const
-{
-    return m_page && !m_reconnecting ? m_page.data() : m_window.data();
-}
-
 void FirmwareUpload::report(double fraction, const QString &text)
 {
-    m_started = true;
     m_progress.fraction = std::clamp(fraction, 0.0, 1.0);
     m_progress.step = text;
-    QWidget *over = cover();
-    if (m_card && m_card->parentWidget() != over)
-        delete m_card;
-    if (!m_card && over)
-        m_card = new UpdateCard(over);
+    showCard();
+    Q_EMIT progressed(m_progress.fraction, text);
+}
+
+void FirmwareUpload::showCard()
+{
+    if (!m_card && m_window)
+        m_card = new UpdateCard(m_window);
     if (m_card)
         m_card->showProgress(m_progress);
-    Q_EMIT progressed(m_progress.fraction, text);
 }
 
 void FirmwareUpload::tell(const QString &message)
 {
-    if (auto *sink = dynamic_cast<MessageSink *>(m_sink.data()))
+    if (MessageSink *sink = MessageSink::of(m_sink))
         sink->showMessage(message);
     else
         qDebug().noquote() << message;
@@ -69,6 +64,8 @@ QCoro::Task<bool> FirmwareUpload::run(QByteArray image)
         co_return false;
     }
     Scheduler *clock = target->scheduler;
+    // The card covers the window before the device hears the first command.
+    showCard();
 
     // From the first step on, the device may be on its way to its bootloader.
     bool reachedDevice = target->bootloaderOnly();
@@ -79,19 +76,17 @@ QCoro::Task<bool> FirmwareUpload::run(QByteArray image)
             self->report(fraction, text);
     };
     // The device copies the step texts before it waits.
-    const bool uploaded = co_await target->sysSendFirmwareUpdate(image, &textsFor(cover()), progress);
+    const bool uploaded = co_await target->sysSendFirmwareUpdate(image, &textsFor(m_window), progress);
     if (!self)
         co_return false;
     if (!uploaded) {
-        const AppLocalizations &t = textsFor(cover());
+        const AppLocalizations &t = textsFor(m_window);
         tell(reachedDevice ? t.fwBootloaderRecovery() : firmwareImageErrorText(FirmwareImageError::InvalidHeader, t));
         finish();
         co_return false;
     }
 
-    // The reconnect replaces the page: the card goes over the window now.
-    m_reconnecting = true;
-    report(0.99, textsFor(cover()).fwReconnecting());
+    report(0.99, textsFor(m_window).fwReconnecting());
     co_await clock->sleep(reconnectWaitMs);
     if (!self)
         co_return false;
@@ -101,11 +96,11 @@ QCoro::Task<bool> FirmwareUpload::run(QByteArray image)
     if (!self)
         co_return false;
     if (!connected) {
-        tell(textsFor(cover()).fwReconnectFailed());
+        tell(textsFor(m_window).fwReconnectFailed());
         finish();
         co_return false;
     }
-    report(1.0, textsFor(cover()).fwDone());
+    report(1.0, textsFor(m_window).fwDone());
     co_await clock->sleep(doneWaitMs);
     if (!self)
         co_return false;

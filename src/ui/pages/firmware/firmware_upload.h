@@ -19,9 +19,10 @@ class QvDevice;
 // to its bootloader, and only the end of the upload and a reconnect bring it
 // back. It lives beside the page, on the page's window.
 //
-// The card covers the page while the page is there and the whole window
-// otherwise, and from the reconnect on, which replaces the page. A failure is
-// told to the pilot; the card's end on "Done" tells the success.
+// From its start the card covers the whole window, not only the page: no
+// other page can start a second install while this one runs, and the card
+// stays when the reconnect replaces the page. A failure is told to the pilot;
+// the card's end on "Done" tells the success.
 class FirmwareUpload : public QObject
 {
     Q_OBJECT
@@ -30,15 +31,14 @@ public:
     static constexpr int reconnectWaitMs = 3000;
     static constexpr int doneWaitMs = 1000;
 
-    // facts: the image's header facts, shown on the card.
-    FirmwareUpload(QWidget *page, QvDevice *device, QVDeviceManager *devices, QObject *messageSink,
-                   UpdateProgress facts);
+    // facts: the image's header facts, shown on the card. The card goes over
+    // the page's window, messages to the page's message sink.
+    FirmwareUpload(QWidget *page, QvDevice *device, QVDeviceManager *devices, UpdateProgress facts);
 
     // True once the device answered again and the application went to its
     // main menu. The object deletes itself at the end.
     QCoro::Task<bool> run(QByteArray image);
 
-    bool started() const { return m_started; }
     const UpdateProgress &progress() const { return m_progress; }
     // The card while it is shown, else nullptr.
     QFrame *card() const;
@@ -49,18 +49,14 @@ signals:
 
 private:
     void report(double fraction, const QString &text);
+    void showCard();
     void tell(const QString &message);
     void finish();
-    // Whatever the card is over now: the page, or the window.
-    QWidget *cover() const;
 
-    QPointer<QWidget> m_page;
     QPointer<QWidget> m_window;
     QPointer<QvDevice> m_device;
     QPointer<QVDeviceManager> m_devices;
     QPointer<QObject> m_sink;
     UpdateProgress m_progress;
     QPointer<UpdateCard> m_card;
-    bool m_started = false;
-    bool m_reconnecting = false;
 };

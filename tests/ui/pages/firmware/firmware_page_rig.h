@@ -11,6 +11,7 @@
 #include "ui/pages/account/login_screen.h"
 #include "ui/pages/firmware/firmware_context.h"
 #include "ui/pages/firmware/firmware_update_page.h"
+#include "ui/pages/firmware/local_image_view.h"
 
 #include "coro_test.h"
 #include "menu_page_rig.h"

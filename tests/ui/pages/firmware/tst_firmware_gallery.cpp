@@ -133,7 +133,7 @@ private:
         rig.drops.hover(true);
         rig.drops.drop(paths);
         rig.drops.hover(true);
-        page->selectLocalFile(1);
+        page->localView()->select(1);
         save(rig.host, "local_files");
         rig.drops.hover(false);
         page->installButton()->click();
@@ -141,7 +141,7 @@ private:
         saveDialog(openPrompt(), "dialog_wrong_hardware");
         openPrompt()->press(0);
         QVERIFY(rig.installEnded());
-        page->selectLocalFile(0);
+        page->localView()->select(0);
         page->installButton()->click();
         QVERIFY(rig.advanceUntil([&] { return rig.steps.size() >= 5; }, 20000));
         save(rig.host, "update_card");

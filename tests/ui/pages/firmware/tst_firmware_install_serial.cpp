@@ -10,6 +10,7 @@
 #include "ui/pages/account/login_screen.h"
 #include "ui/pages/firmware/firmware_context.h"
 #include "ui/pages/firmware/firmware_update_page.h"
+#include "ui/pages/firmware/local_image_view.h"
 
 #include "coro_test.h"
 #include "menu_page_rig.h"
@@ -168,7 +169,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeLocalImage());
         FirmwareUpdatePage *page = openPage();
-        QCOMPARE(page->localFiles().paths().size(), 1);
+        QCOMPARE(page->localView()->files().paths().size(), 1);
         page->installButton()->click();
         QVERIFY(runsNewFirmware());
         QVERIFY(rig().runUntil([&] { return !m_page || !m_page->installing(); }, 5000));

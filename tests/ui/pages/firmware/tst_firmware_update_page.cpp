@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QTest>
 
 #include <algorithm>
@@ -285,6 +286,26 @@ private slots:
         QVERIFY(m_rig->spin([&] { return cardText().isEmpty(); }));
     }
 
+    // From the upload's start its card covers the whole window, not only the
+    // page: the drawer beside the page cannot open another page that starts
+    // a second install.
+    void cardCoversTheWindowFromTheStart()
+    {
+        auto *drawer = new QPushButton(QStringLiteral("Firmware Update"), &m_rig->host);
+        m_rig->host.layout()->addWidget(drawer);
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        page->installButton()->click();
+        QVERIFY(m_rig->toDevice());
+        QVERIFY(m_rig->steps.last().first < 0.99); // long before the reconnect
+        QCoreApplication::processEvents();
+        auto *veil = m_rig->host.findChild<UpdateCard *>();
+        QVERIFY(veil && veil->isVisible());
+        QWidget *atDrawer = m_rig->host.childAt(drawer->geometry().center());
+        QVERIFY2(atDrawer == veil || veil->isAncestorOf(atDrawer),
+                 atDrawer ? atDrawer->metaObject()->className() : "nothing");
+        QVERIFY(m_rig->advanceUntil([&] { return !page->installing(); }, 30000));
+    }
+
     void cardShowsFactsAndPercent()
     {
         FirmwareUpdatePage *page = loggedInCatalogue();
@@ -542,6 +563,44 @@ private slots:
         QVERIFY(labelShown(page, "No updates match the selected features."));
     }
 
+    // A drag over the window, a new palette or a change of settings only
+    // chooses the view: the rows of both lists stay as they are.
+    void rowsStayWhenOnlyTheViewChanges()
+    {
+        FirmwareUpdatePage *page = loggedInCatalogue();
+        // Rows left by an earlier rebuild go first.
+        const auto rows = [page] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QList<QPointer<QRadioButton>> found;
+            for (QRadioButton *radio : page->findChildren<QRadioButton *>())
+                found << radio;
+            return found;
+        };
+        const auto stayed = [](const QList<QPointer<QRadioButton>> &before) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !before.isEmpty() && std::all_of(before.begin(), before.end(), [](const auto &row) { return row; });
+        };
+        const auto catalogueRows = rows();
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::ButtonText, Qt::red);
+        page->setPalette(palette);
+        (void)m_rig->settings.setAutoConnect(!m_rig->settings.autoConnect());
+        QVERIFY(stayed(catalogueRows));
+
+        const QDir dir(m_rig->folder.path());
+        QFile file(dir.filePath("a.upd"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        m_rig->useLocalFiles(true);
+        QCOMPARE(page->view(), FirmwareUpdatePage::View::Local);
+        m_rig->drops.drop({file.fileName()});
+        const auto localRows = rows();
+        m_rig->drops.hover(true);
+        QVERIFY(page->localView()->dragging());
+        m_rig->drops.hover(false);
+        QVERIFY(stayed(localRows));
+    }
+
     void emptyCatalogueSaysSo()
     {
         m_portal.standIn.setReply("getDataList", Reply::json({{"result", false}}));
@@ -619,7 +678,7 @@ private slots:
         m_rig->useLocalFiles(true);
         FirmwareUpdatePage *page = m_rig->makePage();
         QCOMPARE(page->view(), FirmwareUpdatePage::View::Local);
-        QCOMPARE(page->localFiles().selected(), std::optional<int>(0));
+        QCOMPARE(page->localView()->files().selected(), std::optional<int>(0));
         page->installButton()->click();
         if (!dialog.isEmpty()) {
             QVERIFY(m_rig->spin([&] { return openPrompt(dialog) != nullptr; }));
@@ -646,13 +705,13 @@ private slots:
         FirmwareUpdatePage *page = m_rig->makePage();
         QCOMPARE(m_rig->drops.listeners.size(), 1);
         m_rig->drops.hover(true);
-        QVERIFY(page->dragging());
+        QVERIFY(page->localView()->dragging());
         m_rig->drops.drop({dir.filePath("x.upd"), dir.filePath("b.bin"), dir.filePath("a.upd"), dir.filePath("a.upd")});
-        QVERIFY(!page->dragging());
-        QCOMPARE(page->localFiles().paths(), QStringList{dir.filePath("a.upd")});
-        QCOMPARE(page->localFiles().selected(), std::nullopt);
+        QVERIFY(!page->localView()->dragging());
+        QCOMPARE(page->localView()->files().paths(), QStringList{dir.filePath("a.upd")});
+        QCOMPARE(page->localView()->files().selected(), std::nullopt);
         QVERIFY(!page->installButton()->isEnabled());
-        page->selectLocalFile(0);
+        page->localView()->select(0);
         QVERIFY(page->installButton()->isEnabled());
         page->hide();
         QVERIFY(m_rig->drops.listeners.isEmpty());
@@ -667,9 +726,9 @@ private slots:
         m_rig->picker.answer = {dir.filePath("p.UPD"), dir.filePath("p.UPD")};
         m_rig->useLocalFiles(true);
         FirmwareUpdatePage *page = m_rig->makePage();
-        page->pickButton()->click();
+        page->localView()->pickButton()->click();
         QCOMPARE(m_rig->picker.lastFilters, QStringList{"Firmware files (*.upd)"});
-        QCOMPARE(page->localFiles().paths(), QStringList{dir.filePath("p.UPD")});
+        QCOMPARE(page->localView()->files().paths(), QStringList{dir.filePath("p.UPD")});
         QVERIFY(!page->installButton()->isEnabled());
     }
 
