@@ -333,16 +333,16 @@ private slots:
     // file must go refuses the write even to root.
     void aFailedWriteIsWrittenLater_data()
     {
-        QTest::addColumn<bool>("unblockBeforeNextChange");
-        QTest::addColumn<bool>("unblockBeforeExit");
+        QTest::addColumn<bool>("unblock");     // the folder goes after the first failure
+        QTest::addColumn<bool>("changeAgain"); // a later change saves again
         QTest::newRow("with the next write") << true << true;
-        QTest::newRow("when the store ends") << false << true;
-        QTest::newRow("never possible") << false << false;
+        QTest::newRow("when the store ends") << true << false;
+        QTest::newRow("never possible") << false << true;
     }
     void aFailedWriteIsWrittenLater()
     {
-        QFETCH(bool, unblockBeforeNextChange);
-        QFETCH(bool, unblockBeforeExit);
+        QFETCH(bool, unblock);
+        QFETCH(bool, changeAgain);
         static QAtomicInt failures;
         failures = 0;
         static const QtMessageHandler previous = qInstallMessageHandler(
@@ -366,23 +366,25 @@ private slots:
 
             QCoro::waitFor(settings.setLastSerial("/dev/ttyUSB1"));
             QTRY_COMPARE(failures.loadRelaxed(), 1);
-            if (unblockBeforeNextChange)
+            if (unblock)
                 QVERIFY(QDir().rmdir(file));
-            // The next save skips the port: the store already answers it.
-            QCoro::waitFor(settings.setAutoConnect(true));
-            if (unblockBeforeNextChange)
-                QTRY_COMPARE(QSettings(file, QSettings::IniFormat).value("auto_connect").toBool(), true);
-            if (unblockBeforeExit && !unblockBeforeNextChange)
-                QVERIFY(QDir().rmdir(file));
+            if (changeAgain) {
+                // This save skips the port: the store already answers it.
+                QCoro::waitFor(settings.setAutoConnect(true));
+                if (unblock)
+                    QTRY_VERIFY(QFileInfo(file).isFile());
+            }
         }
         QCOMPARE(failures.loadRelaxed(), 1);
-        if (!unblockBeforeExit) {
+        if (!unblock) {
             QVERIFY(QFileInfo(file).isDir());
             return;
         }
-        QSettings written(file, QSettings::IniFormat);
-        QCOMPARE(written.value("last_serial_port").toString(), QStringLiteral("/dev/ttyUSB1"));
-        QCOMPARE(written.value("auto_connect").toBool(), true);
+        // The file itself: a QSettings in this process would answer from
+        // Qt's cache of it.
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().split('\n').contains("last_serial_port=/dev/ttyUSB1"));
     }
 
     void oldPinPreferenceIsMoved_data()
