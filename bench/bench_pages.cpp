@@ -46,7 +46,9 @@ struct Rig {
         layout->setContentsMargins(0, 0, 0, 0);
         host.show();
     }
-    QWidget *build(PageKey key)
+    // Out of line, like showAndPaint, so that a profiler can count them
+    // alone (valgrind --toggle-collect).
+    [[gnu::noinline]] QWidget *build(PageKey key)
     {
         QWidget *page = PageRegistry::standard().find(key)->build(device.device.get(), &host);
         host.layout()->addWidget(page);
@@ -65,7 +67,7 @@ PageLifecycle *lifecycle(QWidget *page)
 }
 
 // Shown and painted once, as the pager does when the page comes on screen.
-void showAndPaint(QWidget *page)
+[[gnu::noinline]] void showAndPaint(QWidget *page)
 {
     page->show();
     if (PageLifecycle *l = lifecycle(page))

@@ -109,9 +109,10 @@ QCoro::Task<> PageParameter::write(int value)
 QImage GreyscaleEffect::toGreyscale(QImage image)
 {
     image = image.convertToFormat(QImage::Format_ARGB32);
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb c = line[x];
             // Most of a live view is see-through: nothing to grey there.
             if (qAlpha(c) == 0)
@@ -151,6 +152,12 @@ LiveViewBox::LiveViewBox(QWidget *view, double width, QWidget *parent)
     setNoData(true);
 }
 
+void LiveViewBox::retranslate(const AppLocalizations &texts)
+{
+    m_overlay->retranslate(texts);
+    placeOverlay();
+}
+
 void LiveViewBox::setNoData(bool noData)
 {
     const bool changed = noData != m_noData;
@@ -167,6 +174,9 @@ void LiveViewBox::setNoData(bool noData)
 
 void LiveViewBox::placeOverlay()
 {
+    // Measured on screen only: a box still being built is placed when shown.
+    if (!m_noData || !isVisible())
+        return;
     m_overlay->adjustSize();
     QRect r = m_overlay->rect();
     r.moveCenter(rect().center());
@@ -176,6 +186,12 @@ void LiveViewBox::placeOverlay()
 void LiveViewBox::resizeEvent(QResizeEvent *event)
 {
     QVContainer::resizeEvent(event);
+    placeOverlay();
+}
+
+void LiveViewBox::showEvent(QShowEvent *event)
+{
+    QVContainer::showEvent(event);
     placeOverlay();
 }
 
@@ -549,7 +565,7 @@ LiveViewBox *DevicePage::addLiveView(QWidget *view, double width)
     const QPointer<LiveViewBox> alive(box);
     onRetranslate([alive](const AppLocalizations &t) {
         if (alive)
-            alive->overlay()->retranslate(t);
+            alive->retranslate(t);
     });
     return box;
 }

@@ -122,12 +122,14 @@ public:
     bool noData() const { return m_noData; }
     QWidget *view() const { return m_view; }
     UninitializedWarningOverlay *overlay() const { return m_overlay; }
+    void retranslate(const AppLocalizations &texts);
 
 signals:
     void noDataChanged(bool noData);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void placeOverlay();

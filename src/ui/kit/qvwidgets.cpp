@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 #include <QToolTip>
 #include <QCursor>
@@ -80,6 +81,19 @@ protected:
             return;
         }
         QSlider::wheelEvent(event);
+    }
+
+    // The style keeps the groove and handle it draws under the palette's
+    // identity, and every new widget's palette is a copy of its own: handed
+    // one palette of the same colours, a page built anew draws none of them
+    // again.
+    void initStyleOption(QStyleOptionSlider *option) const override
+    {
+        QSlider::initStyleOption(option);
+        static QPalette shared;
+        if (!(option->palette == shared))
+            shared = option->palette;
+        option->palette = shared;
     }
 };
 
@@ -640,7 +654,6 @@ void UninitializedWarningOverlay::retranslate(const AppLocalizations &texts)
 {
     m_title->setText(texts.deviceNotInitialized());
     m_detail->setText(texts.noRxControlReceived());
-    adjustSize();
 }
 
 void UninitializedWarningOverlay::paintEvent(QPaintEvent *)

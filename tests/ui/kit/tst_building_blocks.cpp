@@ -1,10 +1,13 @@
 #include "settings/l10n/app_localizations.h"
 #include "ui/kit/device_page.h"
 #include "ui/kit/qvwidgets.h"
+#include "ui/kit/sideways_row.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -39,6 +42,7 @@ private slots:
     void greyscale_data();
     void greyscale();
     void liveBoxGreysWithoutData();
+    void sidewaysRowScrollsOnlyWhenNarrow();
 };
 
 void TstBuildingBlocks::rounding_data()
@@ -367,6 +371,29 @@ void TstBuildingBlocks::liveBoxGreysWithoutData()
     QVERIFY(!view->graphicsEffect());
     box.setNoData(true);
     QVERIFY(box.overlay()->isVisible());
+}
+
+void TstBuildingBlocks::sidewaysRowScrollsOnlyWhenNarrow()
+{
+    auto *row = new QWidget;
+    row->setMinimumSize(300, 40);
+    SidewaysRow sideways(row);
+    sideways.resize(400, 40);
+    sideways.show();
+    QVERIFY(!sideways.scrollArea());
+    QCOMPARE(row->geometry(), sideways.rect());
+
+    // Narrower than the row: it scrolls, and keeps scrolling when wide again.
+    sideways.resize(200, 40);
+    QScrollArea *scroll = sideways.scrollArea();
+    QVERIFY(scroll);
+    QVERIFY(scroll->isVisible());
+    QVERIFY(row->isVisible());
+    QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+    sideways.resize(400, 40);
+    QCoreApplication::processEvents();
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(row->width(), 400);
 }
 
 QTEST_MAIN(TstBuildingBlocks)

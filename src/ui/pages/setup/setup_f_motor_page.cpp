@@ -3,13 +3,13 @@
 #include "settings/l10n/app_localizations.h"
 #include "settings/theme_colors.h"
 #include "ui/kit/framed_picture.h"
+#include "ui/kit/sideways_row.h"
 #include "ui/pages/setup/rudder_check.h"
 #include "ui/pages/setup/warning_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace setup;
@@ -37,7 +37,6 @@ SetupFMotorPage::SetupFMotorPage(QvDevice *device, QWidget *parent)
     , m_idleParameter(bind(Param::rudderThrowLeft))
     , m_fullParameter(bind(Param::rudderThrowRight))
     , m_hoverParameter(bind(Param::rudderTrim))
-    , m_warningBar(new WarningBar(scheduler(), this))
 {
     QLabel *intro = textLabel([](const AppLocalizations &t) { return t.tailMotorIntro(); });
     intro->setAlignment(Qt::AlignJustify);
@@ -92,10 +91,7 @@ SetupFMotorPage::SetupFMotorPage(QvDevice *device, QWidget *parent)
     bold.setBold(true);
     rotorCaption->setFont(bold);
     rotorBox->addWidget(rotorCaption);
-    auto *sideways = new QScrollArea(rotorBox);
-    sideways->setFrameShape(QFrame::NoFrame);
-    // Made in the viewport, where the scroll area puts it.
-    auto *rotorRow = new QWidget(sideways->viewport());
+    auto *rotorRow = new QWidget(rotorBox);
     PageParameter *rotor = bind(Param::rotorDirection);
     {
         const PartsIn inRow(this, rotorRow);
@@ -110,11 +106,7 @@ SetupFMotorPage::SetupFMotorPage(QvDevice *device, QWidget *parent)
     rotorLayout->addWidget(m_rotor);
     rotorLayout->addWidget(m_rotorPicture);
     rotorLayout->addStretch();
-    sideways->setWidget(rotorRow);
-    sideways->setWidgetResizable(true);
-    sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sideways->setMinimumHeight(rotorRow->sizeHint().height());
-    rotorBox->addWidget(sideways);
+    rotorBox->addWidget(new SidewaysRow(rotorRow, rotorBox));
     connect(rotor, &PageParameter::shownChanged, m_rotorPicture,
             [this](int direction) { m_rotorPicture->setAsset(rotorAsset(direction)); });
     onRetranslate([this](const AppLocalizations &t) {
@@ -126,9 +118,6 @@ SetupFMotorPage::SetupFMotorPage(QvDevice *device, QWidget *parent)
 
     for (PageParameter *p : {m_stopParameter, m_idleParameter, m_fullParameter, m_hoverParameter})
         connect(p, &PageParameter::shownChanged, this, &SetupFMotorPage::scheduleWarnings);
-    // While the warning floats over the page's bottom, the end of the page can
-    // still be scrolled clear of it.
-    m_warningBar->installEventFilter(this);
     setHelp([](const AppLocalizations &t) { return t.tailMotorHelp(); }, QStringLiteral("Setupmenu_E_TM"));
 }
 
@@ -149,7 +138,7 @@ QWidget *SetupFMotorPage::warningBar() const
 
 bool SetupFMotorPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_warningBar
+    if (m_warningBar && watched == m_warningBar
         && (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize
             || event->type() == QEvent::Move)) {
         const int below = height() - m_warningBar->geometry().top();
@@ -160,7 +149,7 @@ bool SetupFMotorPage::eventFilter(QObject *watched, QEvent *event)
 
 QString SetupFMotorPage::warning() const
 {
-    return m_warningBar->text();
+    return m_warningBar ? m_warningBar->text() : QString();
 }
 
 void SetupFMotorPage::onLiveData(const MenuStatus &status)
@@ -190,11 +179,19 @@ void SetupFMotorPage::showWarnings()
     const QString text = lines.join(QLatin1Char('\n'));
     if (text.isEmpty()) {
         m_lastWarning.clear();
-        m_warningBar->dismiss();
+        if (m_warningBar)
+            m_warningBar->dismiss();
         return;
     }
     if (text == m_lastWarning)
         return;
     m_lastWarning = text;
+    // Made when first needed: most of the time the positions agree.
+    if (!m_warningBar) {
+        m_warningBar = new WarningBar(scheduler(), this);
+        // While the warning floats over the page's bottom, the end of the
+        // page can still be scrolled clear of it.
+        m_warningBar->installEventFilter(this);
+    }
     m_warningBar->showText(text);
 }

@@ -38,6 +38,7 @@ public:
     QToolButton *travelReset() const { return m_travelReset; }
     RadioButtonBox *rotorDirection() const { return m_rotor; }
     FramedPicture *rotorPicture() const { return m_rotorPicture; }
+    // None until the first warning.
     QWidget *warningBar() const;
 
 protected:
@@ -60,7 +61,7 @@ private:
     QToolButton *m_travelReset;
     RadioButtonBox *m_rotor;
     FramedPicture *m_rotorPicture;
-    WarningBar *m_warningBar;
+    WarningBar *m_warningBar = nullptr;
     bool m_warningScheduled = false;
     QString m_lastWarning;
 };

@@ -741,6 +741,7 @@ private slots:
         auto *page = r.show<SetupFMotorPage>();
         r.dev.scheduler.advance(0);
         QVERIFY(page->warning().isEmpty());
+        QVERIFY(!page->warningBar());  // made with the first warning
         r.dev.device->parameter(1205)->merge(-1220, 1220, 800, 300);  // idle to -300: apart from stop
         r.dev.scheduler.advance(0);
         const QString sides = QStringLiteral("Idle and full stop are on different sides!");
@@ -853,6 +854,19 @@ private slots:
         QCOMPARE(r.dev.lastWrite(), FakeQvDevice::writePayload(1002, -1));
         QCOMPARE(page->rotorPicture()->asset(), QStringLiteral("vnplus/param/rotordir_reversed.png"));
         QVERIFY(page->rotorPicture()->hasPicture());
+    }
+
+    // The rotor row fits its card in English: no scroll area is made for it.
+    void rotorRowMakesNoScrollArea()
+    {
+        Rig r;
+        auto *page = r.show<SetupFMotorPage>();
+        const auto *pageScroll = page->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget *w = page->rotorPicture(); w; w = w->parentWidget()) {
+            auto *scroll = qobject_cast<QScrollArea *>(w);
+            QVERIFY(!scroll || scroll == pageScroll);
+        }
+        QVERIFY(page->rotorPicture()->isVisible());
     }
 };
 

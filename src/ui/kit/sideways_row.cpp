@@ -1,0 +1,43 @@
+#include "ui/kit/sideways_row.h"
+
+#include <QScrollArea>
+
+#include <algorithm>
+
+SidewaysRow::SidewaysRow(QWidget *row, QWidget *parent)
+    : QWidget(parent)
+    , m_row(row)
+{
+    row->setParent(this);
+    // Filled as the scroll area fills the widget it holds.
+    row->setAutoFillBackground(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumHeight(row->sizeHint().height());
+}
+
+QSize SidewaysRow::sizeHint() const
+{
+    if (m_scroll)
+        return m_scroll->sizeHint();
+    // What the scroll area would ask for its row.
+    const int line = fontMetrics().height();
+    return m_row->sizeHint().boundedTo(QSize(36 * line, 24 * line));
+}
+
+void SidewaysRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_scroll && width() < std::max(m_row->minimumWidth(), m_row->minimumSizeHint().width())) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setWidget(m_row);
+        if (isVisible())
+            m_scroll->show();
+    }
+    if (m_scroll)
+        m_scroll->setGeometry(rect());
+    else
+        m_row->setGeometry(rect());
+}
