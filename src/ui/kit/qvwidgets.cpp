@@ -85,15 +85,18 @@ protected:
 
     // The style keeps the groove and handle it draws under the palette's
     // identity, and every new widget's palette is a copy of its own: handed
-    // one palette of the same colours, a page built anew draws none of them
-    // again.
+    // the one palette of the same colours that its window keeps, a page
+    // built anew draws none of them again.
     void initStyleOption(QStyleOptionSlider *option) const override
     {
         QSlider::initStyleOption(option);
-        static QPalette shared;
-        if (!(option->palette == shared))
-            shared = option->palette;
-        option->palette = shared;
+        static const char *const kShared = "sliderPalette";
+        QWidget *home = window();
+        const QPalette shared = home->property(kShared).value<QPalette>();
+        if (shared == option->palette)
+            option->palette = shared;
+        else
+            home->setProperty(kShared, QVariant::fromValue(option->palette));
     }
 };
 
