@@ -19,7 +19,7 @@ void FramedPicture::setAsset(const QString &asset)
     if (asset == m_asset && !m_picture.isNull())
         return;
     m_asset = asset;
-    m_picture = QPixmap(assetPath(asset));
+    m_picture = assetPixmap(asset);
     setFixedSize(sizeHint());
     update();
 }

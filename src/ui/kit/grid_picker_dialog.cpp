@@ -44,7 +44,7 @@ GridPickerTile::GridPickerTile(const GridPickerChoice &choice, const GridPickerL
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     if (!choice.asset.isEmpty())
-        m_picture = QPixmap(assetPath(choice.asset));
+        m_picture = assetPixmap(choice.asset);
     m_ease->setDuration(animationMs);
     connect(m_ease, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_level = v.toDouble();

@@ -12,6 +12,17 @@ QString assetPath(const QString &relative)
     return QStringLiteral(":/assets/") + relative;
 }
 
+QPixmap assetPixmap(const QString &relative)
+{
+    const QString key = QStringLiteral("asset:") + relative;
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(assetPath(relative));
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
+}
+
 namespace {
 
 QByteArray readAsset(const QString &relative)

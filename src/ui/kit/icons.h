@@ -11,6 +11,10 @@
 // e.g. assetPath("tarvik_logo/Tarvik_flow_logo_small.png").
 QString assetPath(const QString &relative);
 
+// A picture of the assets folder, read once per run: the assets are compiled
+// in and never change, so Qt's own look-up of the file's date is spared.
+QPixmap assetPixmap(const QString &relative);
+
 // A line icon (assets/icons/<name>.svg, drawn in currentColor) in color.
 QIcon lineIcon(const QString &name, const QColor &color, int size = 22);
 

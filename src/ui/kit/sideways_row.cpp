@@ -4,15 +4,13 @@
 
 #include <algorithm>
 
-SidewaysRow::SidewaysRow(QWidget *row, QWidget *parent)
+SidewaysRow::SidewaysRow(QWidget *parent)
     : QWidget(parent)
-    , m_row(row)
+    , m_row(new QWidget(this))
 {
-    row->setParent(this);
     // Filled as the scroll area fills the widget it holds.
-    row->setAutoFillBackground(true);
+    m_row->setAutoFillBackground(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMinimumHeight(row->sizeHint().height());
 }
 
 QSize SidewaysRow::sizeHint() const
@@ -22,6 +20,11 @@ QSize SidewaysRow::sizeHint() const
     // What the scroll area would ask for its row.
     const int line = fontMetrics().height();
     return m_row->sizeHint().boundedTo(QSize(36 * line, 24 * line));
+}
+
+QSize SidewaysRow::minimumSizeHint() const
+{
+    return {0, m_row->sizeHint().height()};
 }
 
 void SidewaysRow::resizeEvent(QResizeEvent *event)

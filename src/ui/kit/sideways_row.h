@@ -7,18 +7,24 @@ class QScrollArea;
 // A row that scrolls sideways when it is narrower than its content. Most
 // widths fit it, so the scroll area is made the first time one does not;
 // until then the row fills this widget as it would fill the scroll area.
+// The row is made here, so that it never moves to another parent (and is
+// never styled twice) unless it comes to scroll.
 class SidewaysRow : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Takes row as its own.
-    explicit SidewaysRow(QWidget *row, QWidget *parent = nullptr);
+    explicit SidewaysRow(QWidget *parent = nullptr);
+
+    // The widget to fill with the row's content.
+    QWidget *row() const { return m_row; }
 
     // None until the row first does not fit.
     QScrollArea *scrollArea() const { return m_scroll; }
 
     QSize sizeHint() const override;
+    // As high as the row, at any width.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

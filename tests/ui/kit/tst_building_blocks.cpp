@@ -375,9 +375,9 @@ void TstBuildingBlocks::liveBoxGreysWithoutData()
 
 void TstBuildingBlocks::sidewaysRowScrollsOnlyWhenNarrow()
 {
-    auto *row = new QWidget;
+    SidewaysRow sideways;
+    QWidget *row = sideways.row();
     row->setMinimumSize(300, 40);
-    SidewaysRow sideways(row);
     sideways.resize(400, 40);
     sideways.show();
     QVERIFY(!sideways.scrollArea());

@@ -91,7 +91,8 @@ SetupFMotorPage::SetupFMotorPage(QvDevice *device, QWidget *parent)
     bold.setBold(true);
     rotorCaption->setFont(bold);
     rotorBox->addWidget(rotorCaption);
-    auto *rotorRow = new QWidget(rotorBox);
+    auto *sideways = new SidewaysRow(rotorBox);
+    QWidget *rotorRow = sideways->row();
     PageParameter *rotor = bind(Param::rotorDirection);
     {
         const PartsIn inRow(this, rotorRow);
@@ -106,7 +107,7 @@ SetupFMotorPage::SetupFMotorPage(QvDevice *device, QWidget *parent)
     rotorLayout->addWidget(m_rotor);
     rotorLayout->addWidget(m_rotorPicture);
     rotorLayout->addStretch();
-    rotorBox->addWidget(new SidewaysRow(rotorRow, rotorBox));
+    rotorBox->addWidget(sideways);
     connect(rotor, &PageParameter::shownChanged, m_rotorPicture,
             [this](int direction) { m_rotorPicture->setAsset(rotorAsset(direction)); });
     onRetranslate([this](const AppLocalizations &t) {
