@@ -32,7 +32,10 @@ PageParameter::PageParameter(Parameter *parameter, int id, QObject *parent)
     m_shown = m_held = parameter->value();
     connect(parameter, &Parameter::valueChanged, this, [this](int value) {
         m_held = value;
-        setShown(value);
+        // The pilot sees the value of the latest change: taking an older
+        // write back on screen would step the next press from a stale value.
+        if (m_parameter->pendingWrites() == 0)
+            setShown(value);
     });
     connect(parameter, &Parameter::limitsChanged, this, &PageParameter::limitsChanged);
     connect(parameter, &Parameter::writeFailed, this, &PageParameter::settle);

@@ -166,6 +166,7 @@ QList<SimulatedController::Reply> SimulatedController::application(const Frame &
         const bool ok = it != m_params.end() && value >= it->min && value <= it->max && !refusedWrites.contains(it->id);
         if (ok) {
             it->value = value;
+            m_writesTaken.append({it->id, value});
             followStickWrite(it->id);
         }
         return {Reply{kApplication, kWriteEep, QByteArray(1, char(ok ? 0 : 1))}};

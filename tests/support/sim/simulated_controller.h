@@ -139,6 +139,8 @@ public:
 
     Mode mode() const { return m_mode; }
     const QMap<int, Param> &params() const { return m_params; }
+    // Every parameter write the device took, in order: id and value.
+    const QList<std::pair<int, int>> &writesTaken() const { return m_writesTaken; }
     QByteArray uploaded() const { return m_uploaded; }
     int uploadUnits() const { return m_uploadUnits; }
     int factoryResets() const { return m_factoryResets; }
@@ -184,6 +186,7 @@ private:
 
     Identity m_identity;
     QMap<int, Param> m_params;
+    QList<std::pair<int, int>> m_writesTaken;
     Mode m_mode = Mode::Application;
     QByteArray m_resetToBootloader;
     QByteArray m_factoryReset;

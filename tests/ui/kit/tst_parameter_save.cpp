@@ -11,6 +11,7 @@
 #include "fake_qvdevice.h"
 
 #include <QCheckBox>
+#include <QtEndian>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -101,6 +102,8 @@ private slots:
     void sliderEndWritesShownValue_data();
     void sliderEndWritesShownValue();
     void draggingSendsNothing();
+    void quickChangesNeverStepBack_data();
+    void quickChangesNeverStepBack();
     void resetWritesDefaultEvenWhenShown();
     void toggleReturnsOnRefusal();
     void pageGoneDuringWrite();
@@ -262,6 +265,69 @@ void TstParameterSave::draggingSendsNothing()
     QCOMPARE(page->slider->valueText(), QStringLiteral("77"));
     QCOMPARE(rig->writes(), 0);
     QCOMPARE(rig->device->parameter(kGain)->value(), 40);
+}
+
+void TstParameterSave::quickChangesNeverStepBack_data()
+{
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<int>("dragTo");
+    QTest::addColumn<QList<int>>("written");
+    QTest::addColumn<QList<int>>("seen");
+
+    const QList<int> presses{41, 42, 43, 44, 45, 46, 47, 48};
+    QTest::newRow("eight presses, all taken") << QList<int>() << 0 << presses << presses;
+    QTest::newRow("the last refused: back to the one before") << QList<int>{48} << 0 << presses << presses + QList<int>{47};
+    QTest::newRow("one between refused") << QList<int>{44} << 0 << presses << presses;
+    QTest::newRow("a drag released while presses are on their way")
+        << QList<int>() << 70 << presses + QList<int>{70} << presses + QList<int>{70};
+    QTest::newRow("a drag down released, refused")
+        << QList<int>{20} << 20 << presses + QList<int>{20} << presses + QList<int>{20, 48};
+}
+
+void TstParameterSave::quickChangesNeverStepBack()
+{
+    QFETCH(QList<int>, refused);
+    QFETCH(int, dragTo);
+    QFETCH(QList<int>, written);
+    QFETCH(QList<int>, seen);
+
+    // The controller answers every write later than the pilot presses again.
+    const auto writtenValue = [](const QByteArray &payload) { return int(qint16(qFromBigEndian<quint16>(payload.constData() + 3))); };
+    rig->link.latencyMs = 50;
+    rig->link.answer = [refused, writtenValue](const FakeDeviceLink::Request &r) -> std::optional<QByteArray> {
+        if (r.cmd == SysCommand::CMDWriteEEP && refused.contains(writtenValue(r.payload)))
+            return QByteArray(1, 1);
+        return std::nullopt;
+    };
+    Host host;
+    auto *page = new GainPage(rig->device.get(), &host);
+    QList<int> shown;
+    connect(page->gain, &PageParameter::shownChanged, this, [&](int value) {
+        if (shown.isEmpty() || shown.last() != value)
+            shown << value;
+    });
+    for (int press = 0; press < 8; ++press) {
+        page->slider->plusButton()->click();
+        rig->scheduler.advance(32);
+    }
+    if (dragTo) {
+        emit page->slider->changed(dragTo);
+        emit page->slider->changeEnd(dragTo);
+    }
+    rig->settle();
+
+    QList<int> sent;
+    for (const FakeDeviceLink::Request &r : rig->link.requests) {
+        if (r.cmd == SysCommand::CMDWriteEEP)
+            sent << writtenValue(r.payload);
+    }
+    QCOMPARE(sent, written);
+    // Every value the pilot saw, in order: the answers of older writes do not
+    // take the slider back while later ones are on their way.
+    QCOMPARE(shown, seen);
+    QCOMPARE(page->slider->value(), double(seen.last()));
+    QCOMPARE(rig->device->parameter(kGain)->value(), seen.last());
+    QCOMPARE(host.messages.size(), refused.size());
 }
 
 void TstParameterSave::resetWritesDefaultEvenWhenShown()
