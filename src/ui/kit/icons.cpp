@@ -1,6 +1,7 @@
 #include "ui/kit/icons.h"
 
 #include "settings/theme_controller.h"
+#include "ui/kit/themed_style.h"
 
 #include <QFile>
 #include <QPainter>
@@ -84,6 +85,8 @@ const ThemeData &currentTheme(const QObject *context)
 {
     if (const ThemeController *controller = ThemeController::of(context))
         return controller->current();
+    if (const ThemeData *look = appLookTheme())
+        return *look;
     static const ThemeData light = buildLightTheme();
     return light;
 }

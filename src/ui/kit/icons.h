@@ -22,8 +22,8 @@ QIcon lineIcon(const QString &name, const QColor &color, int size = 22);
 QPixmap assetPixmap(const QString &relative, QSize size, qreal devicePixelRatio = 1.0);
 
 struct ThemeData;
-// The theme in use for context (its ThemeController), the light theme when
-// there is none.
+// The theme in use for context (its ThemeController); without one, the
+// theme the application is dressed in (applyAppLook), else the light theme.
 const ThemeData &currentTheme(const QObject *context);
 
 // Runs redraw whenever the theme in use for context changes (no-op without a ThemeController).

@@ -71,8 +71,9 @@ public:
     void press(int button);
 
     // Opens a prompt over parent and gives the button it closed with, or
-    // none (closed otherwise, or parent went away). setUp may adjust it
-    // before it opens.
+    // none (closed otherwise, or parent went away; then it answers from the
+    // event loop once the parent is destroyed, so a caller's QPointer to the
+    // parent tells). setUp may adjust it before it opens.
     static QCoro::Task<PromptAnswer> ask(QWidget *parent, QString title, QString text, QList<PromptField> fields,
                                                QList<PromptButton> buttons,
                                                std::function<void(PromptDialog &)> setUp = {});

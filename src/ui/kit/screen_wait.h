@@ -10,9 +10,12 @@
 // const bool answered = co_await answer;
 // waits until screen emits signal, or until screen is destroyed first: a
 // dialog or sheet that goes away with its parent never emits, and a wait for
-// the signal alone would never end. Gives true when the signal came; on false
-// the screen is being destroyed and must not be touched. Await it as a named
-// local: GCC 12 destroys a temporary awaiter too early.
+// the signal alone would never end. Gives true when the signal came; false
+// when the screen is gone. A screen goes with its parent while the parent's
+// destructor deletes its children, where the parent's QPointers are still
+// set: the waiter then goes on from the event loop, once that destruction is
+// over, so that it finds its parent gone. Await it as a named local: GCC 12
+// destroys a temporary awaiter too early.
 template<typename Screen, typename Signal>
 class UntilAnsweredOrGone
 {
@@ -30,10 +33,15 @@ public:
         State *s = d.get();
         s->answer = QObject::connect(m_screen.data(), m_signal, &s->context, [s, waiting] {
             s->answered = true;
-            finish(*s, waiting);
+            stopListening(*s);
+            waiting.resume();
         });
-        s->gone = QObject::connect(m_screen.data(), &QObject::destroyed, &s->context,
-                                   [s, waiting] { finish(*s, waiting); });
+        s->gone = QObject::connect(m_screen.data(), &QObject::destroyed, &s->context, [s, waiting] {
+            stopListening(*s);
+            // Posted to the wait's own context, which lives in the waiting
+            // frame: a frame destroyed meanwhile takes the resume with it.
+            QMetaObject::invokeMethod(&s->context, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+        });
     }
     bool await_resume() const { return d->answered; }
 
@@ -45,11 +53,10 @@ private:
         bool answered = false;
     };
 
-    static void finish(State &s, std::coroutine_handle<> waiting)
+    static void stopListening(State &s)
     {
         QObject::disconnect(s.answer);
         QObject::disconnect(s.gone);
-        waiting.resume();
     }
 
     QPointer<Screen> m_screen;

@@ -1,5 +1,6 @@
 #include "ui/kit/sideways_row.h"
 
+#include <QEvent>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -27,9 +28,25 @@ QSize SidewaysRow::minimumSizeHint() const
     return {0, m_row->sizeHint().height()};
 }
 
+bool SidewaysRow::event(QEvent *event)
+{
+    // The row's content changed what it needs: it may no longer fit, and the
+    // layout around this widget asks its size again.
+    if (event->type() == QEvent::LayoutRequest) {
+        fit();
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
 void SidewaysRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fit();
+}
+
+void SidewaysRow::fit()
+{
     if (!m_scroll && width() < std::max(m_row->minimumWidth(), m_row->minimumSizeHint().width())) {
         m_scroll = new QScrollArea(this);
         m_scroll->setFrameShape(QFrame::NoFrame);

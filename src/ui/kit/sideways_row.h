@@ -5,7 +5,8 @@
 class QScrollArea;
 
 // A row that scrolls sideways when it is narrower than its content. Most
-// widths fit it, so the scroll area is made the first time one does not;
+// widths fit it, so the scroll area is made the first time one does not,
+// whether the row was narrowed or its content grew;
 // until then the row fills this widget as it would fill the scroll area.
 // The row is made here, so that it never moves to another parent (and is
 // never styled twice) unless it comes to scroll.
@@ -27,9 +28,13 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Makes the scroll area once the row does not fit, and places the row.
+    void fit();
+
     QWidget *m_row;
     QScrollArea *m_scroll = nullptr;
 };

@@ -74,10 +74,26 @@ void ThemedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     painter->restore();
 }
 
+namespace {
+
+// QApplication owns the style; once set, it stays under every style sheet.
+QPointer<ThemedStyle> &installedStyle()
+{
+    static QPointer<ThemedStyle> installed;
+    return installed;
+}
+
+} // namespace
+
+const ThemeData *appLookTheme()
+{
+    const ThemedStyle *style = installedStyle();
+    return style ? &style->theme() : nullptr;
+}
+
 void applyAppLook(const ThemeData &theme)
 {
-    // QApplication owns the style; once set, it stays under every style sheet.
-    static QPointer<ThemedStyle> installed;
+    QPointer<ThemedStyle> &installed = installedStyle();
     if (!installed) {
         installed = new ThemedStyle;
         QApplication::setStyle(installed);

@@ -17,6 +17,7 @@ public:
 
     // The theme the application is dressed in (applyAppLook).
     void setTheme(const ThemeData &theme) { m_theme = theme; }
+    const ThemeData &theme() const { return m_theme; }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
@@ -32,3 +33,6 @@ private:
 // application and every picture of its screens the tests draw go through
 // here alone, so that they look the same.
 void applyAppLook(const ThemeData &theme);
+
+// The theme applyAppLook dressed the application in; none before it ran.
+const ThemeData *appLookTheme();

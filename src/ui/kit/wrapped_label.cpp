@@ -10,9 +10,10 @@ WrappedLabel::WrappedLabel(QWidget *parent)
 
 int WrappedLabel::heightForWidth(int width) const
 {
-    if (text() != m_text || font() != m_font || contentsMargins() != m_margins) {
+    if (text() != m_text || font() != m_font || logicalDpiY() != m_dpi || contentsMargins() != m_margins) {
         m_text = text();
         m_font = font();
+        m_dpi = logicalDpiY();
         m_margins = contentsMargins();
         m_heights.fill({});
     }

@@ -22,9 +22,12 @@ private:
         int width = -1;
         int height = 0;
     };
-    // What the heights were measured for; anything else measures again.
+    // What the heights were measured for; anything else measures again. A
+    // font compares equal on screens of different logical DPI, where its
+    // text is of another size: the DPI is part of the key.
     mutable QString m_text;
     mutable QFont m_font;
+    mutable int m_dpi = 0;
     mutable QMargins m_margins;
     mutable std::array<Height, 4> m_heights;
     mutable size_t m_next = 0;

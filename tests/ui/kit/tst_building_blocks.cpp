@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 // The page building blocks: what they report for the user's actions.
@@ -43,6 +44,7 @@ private slots:
     void greyscale();
     void liveBoxGreysWithoutData();
     void sidewaysRowScrollsOnlyWhenNarrow();
+    void sidewaysRowFollowsItsContent();
 };
 
 void TstBuildingBlocks::rounding_data()
@@ -394,6 +396,36 @@ void TstBuildingBlocks::sidewaysRowScrollsOnlyWhenNarrow()
     QCoreApplication::processEvents();
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(row->width(), 400);
+}
+
+// Content that grows while the row keeps its size: the row scrolls as soon
+// as it no longer fits.
+void TstBuildingBlocks::sidewaysRowFollowsItsContent()
+{
+    QWidget host;
+    auto *column = new QVBoxLayout(&host);
+    auto *sideways = new SidewaysRow;
+    column->addWidget(sideways);
+    auto *content = new QHBoxLayout(sideways->row());
+    auto *first = new QWidget;
+    first->setFixedSize(100, 40);
+    content->addWidget(first);
+    host.resize(300, 200);
+    host.show();
+    QCoreApplication::processEvents();
+    QVERIFY(!sideways->scrollArea());
+
+    auto *second = new QWidget;
+    second->setFixedSize(400, 80);
+    content->addWidget(second);
+    // The new part is shown, the row laid out anew, and this widget told:
+    // each a posted event of its own.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    QScrollArea *scroll = sideways->scrollArea();
+    QVERIFY(scroll);
+    QVERIFY(scroll->isVisible());
+    QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
 }
 
 QTEST_MAIN(TstBuildingBlocks)

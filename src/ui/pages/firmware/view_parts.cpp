@@ -1,6 +1,7 @@
 #include "ui/pages/firmware/view_parts.h"
 
 #include "settings/l10n/app_localizations.h"
+#include "settings/theme.h"
 #include "ui/kit/icons.h"
 
 #include <QLabel>
@@ -33,5 +34,7 @@ void nameInstallButton(QPushButton *button, const AppLocalizations &t)
 
 void drawInstallIcon(QPushButton *button)
 {
-    button->setIcon(lineIcon(QStringLiteral("system_update"), button->palette().color(QPalette::ButtonText)));
+    // The style sheet colours the button's text, and may not have styled it
+    // again yet when the theme changes: the colour comes from the theme.
+    button->setIcon(lineIcon(QStringLiteral("system_update"), currentTheme(button).onPrimary));
 }

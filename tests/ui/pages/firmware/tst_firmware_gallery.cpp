@@ -2,6 +2,8 @@
 
 #include "gallery_dir.h"
 #include "page_gallery.h"
+#include "settings/theme_controller.h"
+#include "ui/kit/themed_style.h"
 #include "ui/pages/account/account_settings_screen.h"
 
 #include <QAbstractButton>
@@ -41,6 +43,40 @@ private slots:
         registrationDialogs();
         localStates();
         accountDialogs();
+        qApp->setStyleSheet(QString());
+    }
+
+    // A switch of the theme while the page is up, as the application makes
+    // it (its theme controller, and the look that follows it): the Install
+    // icon is drawn as on a page built in the new theme.
+    void installIconFollowsTheTheme_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::newRow("catalogue") << false;
+        QTest::newRow("local files") << true;
+    }
+
+    void installIconFollowsTheTheme()
+    {
+        QFETCH(bool, local);
+        resetPortal();
+        FirmwarePageRig rig(m_portal);
+        auto *theme = new ThemeController(&rig.host);
+        QObject::connect(theme, &ThemeController::changed, theme, [theme] { applyAppLook(theme->current()); });
+        theme->setMode(ThemeMode::light);
+        applyAppLook(theme->current());
+        rig.useLocalFiles(local);
+        FirmwareUpdatePage *page = rig.makePage();
+        QCoreApplication::processEvents();
+        const auto iconOf = [](FirmwareUpdatePage *p) { return p->installButton()->icon().pixmap(22, 22).toImage(); };
+        for (ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+            theme->setMode(mode);
+            QCoreApplication::processEvents();
+            const auto fresh = std::make_unique<FirmwareUpdatePage>(rig.device.get(), &rig.host);
+            fresh->show();
+            QCoreApplication::processEvents();
+            QVERIFY2(iconOf(page) == iconOf(fresh.get()), theme->isDark() ? "dark" : "light");
+        }
         qApp->setStyleSheet(QString());
     }
 

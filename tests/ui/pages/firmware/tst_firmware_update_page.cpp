@@ -670,13 +670,8 @@ private slots:
         QFETCH(QString, dialog);
         QFETCH(QString, message);
         QFETCH(bool, sent);
-        QDir(m_rig->folder.path()).mkpath("firmware");
-        QFile file(m_rig->folder.path() + "/firmware/image.upd");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        file.close();
-        m_rig->useLocalFiles(true);
-        FirmwareUpdatePage *page = m_rig->makePage();
+        FirmwareUpdatePage *page = localPageWith(contents);
+        QVERIFY(page);
         QCOMPARE(page->view(), FirmwareUpdatePage::View::Local);
         QCOMPARE(page->localView()->files().selected(), std::optional<int>(0));
         page->installButton()->click();
@@ -691,6 +686,36 @@ private slots:
             QCOMPARE(m_rig->steps.last().second, QStringLiteral("Done"));
         QCOMPARE(m_rig->host.messages, message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(m_portal.standIn.requests.size(), 0);
+    }
+
+    // The device goes while the page asks: the application deletes the page,
+    // and its question with it. Nothing of the page is touched afterwards,
+    // and nothing reaches the device.
+    void questionGoesWithThePage_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("wrong hardware") << sim::updText(image(2, 3)) << "Warning – wrong hardware!";
+        QTest::newRow("data version") << sim::updText(image(3)) << "Warning – mismatching data version!";
+    }
+
+    void questionGoesWithThePage()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, dialog);
+        FirmwareUpdatePage *page = localPageWith(contents);
+        QVERIFY(page);
+        page->installButton()->click();
+        QVERIFY(m_rig->spin([&] { return openPrompt(dialog) != nullptr; }));
+        QPointer<PromptDialog> question = openPrompt(dialog);
+
+        delete m_rig->page;
+        QVERIFY(!question);
+        QCoreApplication::processEvents();
+        m_rig->scheduler.advance(1000);
+        QCOMPARE(m_rig->resets(), 0);
+        QCOMPARE(m_rig->link.uploadUnits, 0);
+        QVERIFY(!m_rig->host.findChild<FirmwareUpload *>());
     }
 
     void droppedFilesAndFolders()
@@ -733,6 +758,19 @@ private slots:
     }
 
 private:
+    // The page on its local files, with one file of these contents in the
+    // firmware folder; nullptr when the file cannot be written.
+    FirmwareUpdatePage *localPageWith(const QByteArray &contents)
+    {
+        QDir(m_rig->folder.path()).mkpath("firmware");
+        QFile file(m_rig->folder.path() + "/firmware/image.upd");
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+            return nullptr;
+        file.close();
+        m_rig->useLocalFiles(true);
+        return m_rig->makePage();
+    }
+
     // As the application's screen does: a new device replaces the page. Notes
     // on the manual clock when the upload shows "Done" and when the
     // application returns to its main menu.
