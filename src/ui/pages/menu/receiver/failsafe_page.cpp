@@ -195,13 +195,14 @@ QCoro::Task<> RXFailsafePage::runStart()
     const quint64 run = m_session.start();
     m_capture = Capture::starting;
     // A refusal still standing from an earlier capture is this page's again:
-    // the new capture ends with a leave of its own.
-    takeLeave();
+    // the new capture ends with a leave of its own. The capture is entered
+    // through the leave, so that a leave asked for meanwhile follows it.
+    const QPointer<MenuLeave> leave = takeLeave();
     showValue(0);
     showCapture();
-    const QPointer<QvDevice> dev = device();
-    const bool entered = dev && co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_N);
-    // Save, Close, leaving the page or losing the device took over meanwhile.
+    const bool entered = leave && co_await leave->enter();
+    // Save, Close, leaving the page or losing the device took over meanwhile;
+    // the leave they sent follows the enter.
     if (!self || !m_session.holds(run))
         co_return;
     m_capture = entered ? Capture::capturing : Capture::idle;
@@ -242,7 +243,8 @@ MenuLeave *RXFailsafePage::takeLeave()
     QvDevice *dev = device();
     if (!dev)
         return nullptr;
-    m_leave = MenuLeave::of(this, dev, &AppLocalizations::rxFailsafeStillLive);
+    m_leave = MenuLeave::of(this, dev, MenuType::RECEIVER_MENU, MenuPoint::POINT_N,
+                            &AppLocalizations::rxFailsafeStillLive);
     connect(m_leave, &MenuLeave::notTaken, this, &RXFailsafePage::leaveNotTaken, Qt::UniqueConnection);
     m_leave->present(this);
     return m_leave;
