@@ -1,9 +1,7 @@
 #include "ui/pages/menu/receiver/failsafe_page.h"
 
 #include "settings/l10n/app_localizations.h"
-#include "settings/theme.h"
 #include "settings/theme_colors.h"
-#include "ui/kit/icons.h"
 #include "ui/pages/menu/menu_leave.h"
 #include "ui/pages/menu/scan_panel.h"
 
@@ -78,13 +76,13 @@ RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
     , m_session(*this)
     , m_failsafe(bind(Param::throttleFailsafe))
     , m_failsafeValue(new QLabel)
-    , m_start(new QPushButton)
+    , m_start(textButton(&AppLocalizations::startScan))
     , m_panel(new ScanPanel(this))
     , m_valueLine(boldLabel(16))
     , m_stick(new ThrottleStickView)
     , m_warning(new ScanStatusLine)
-    , m_close(new QPushButton)
-    , m_save(new QPushButton)
+    , m_close(textButton(&AppLocalizations::close))
+    , m_save(textButton(&AppLocalizations::save))
 {
     addIntro(&AppLocalizations::rxFailsafeIntro)->setAlignment(Qt::AlignJustify);
 
@@ -105,7 +103,7 @@ RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
     showFailsafe();
 
     m_start->setObjectName(QStringLiteral("startScan"));
-    m_start->setIcon(lineIcon(QStringLiteral("play"), currentTheme(this).onPrimary));
+    setFilledIcon(m_start, QStringLiteral("play"));
     column()->addWidget(m_start, 0, Qt::AlignHCenter);
     connect(m_start, &QPushButton::clicked, this, &RXFailsafePage::startCapture);
 
@@ -122,7 +120,7 @@ RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
     m_close->setObjectName(QStringLiteral("closeCapture"));
     m_close->setFlat(true);
     m_save->setObjectName(QStringLiteral("saveCapture"));
-    m_save->setIcon(lineIcon(QStringLiteral("save"), currentTheme(this).onPrimary));
+    setFilledIcon(m_save, QStringLiteral("save"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_close);
@@ -133,14 +131,8 @@ RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
     showValue(0);
 
     onRetranslate([this, panelTitle, prompt](const AppLocalizations &t) {
-        m_start->setText(t.startScan());
-        m_start->setAccessibleName(t.startScan());
         panelTitle->setText(t.rxFailsafeTitle());
         prompt->setText(t.rxMoveTheStick());
-        m_close->setText(t.close());
-        m_close->setAccessibleName(t.close());
-        m_save->setText(t.save());
-        m_save->setAccessibleName(t.save());
         m_stick->setAccessibleName(t.rxFailsafeThrottle());
         showFailsafe();
         showValue(m_value);
