@@ -137,8 +137,11 @@ void QvDevice::deliverMenuStatus(const MenuStatus &status)
 
 void QvDevice::setCurrentMenu(MenuType type, MenuPoint point)
 {
+    if (m_currentMenuType == type && m_currentMenuPoint == point)
+        return;
     m_currentMenuType = type;
     m_currentMenuPoint = point;
+    Q_EMIT currentMenuChanged();
 }
 
 std::optional<RxType> QvDevice::getRxType(int code)

@@ -98,7 +98,8 @@ public:
     // Hands a menu-open status to the listener, if any and alive.
     void deliverMenuStatus(const MenuStatus &status);
 
-    // Records the current menu point without traffic.
+    // Records the current menu point without traffic; currentMenuChanged
+    // tells when it is another than before.
     void setCurrentMenu(MenuType type, MenuPoint point);
     // The receiver protocol of a code, none for an unknown code.
     static std::optional<RxType> getRxType(int code);
@@ -233,6 +234,8 @@ signals:
     void statusChanged();
     // The full parameter load ended (with or without success).
     void dataLoaded();
+    // The device took another menu point than the one recorded before.
+    void currentMenuChanged();
 
 protected:
     // What a model does with firmware outside the window.

@@ -3,6 +3,8 @@
 #include "settings/l10n/app_localizations.h"
 #include "device/qvdevice_keepalive.h"
 
+#include <QSignalSpy>
+
 using Request = FakeDeviceLink::Request;
 using Progress = QList<QPair<double, QString>>;
 
@@ -290,6 +292,34 @@ private Q_SLOTS:
         QCOMPARE(sent(SysCommand::CMDMenuControl), QList<QByteArray>{wire});
         QCOMPARE(device->currentMenuPoint() == MenuPoint::POINT_G, pointRecorded);
         QVERIFY(!device->pingPaused());
+    }
+
+    // The device tells when it takes another point than the one it recorded
+    // (a page's listener for the point it guards), not when a command fails
+    // or takes the recorded point again.
+    void anotherPointTaken_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("recordedAlready");
+        QTest::addColumn<int>("told");
+        QTest::newRow("another point taken") << "00" << false << 1;
+        QTest::newRow("the same point again") << "00" << true << 0;
+        QTest::newRow("refused") << "01" << false << 0;
+        QTest::newRow("unanswered") << "none" << false << 0;
+    }
+    void anotherPointTaken()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, recordedAlready);
+        QFETCH(int, told);
+        device->setCurrentMenu(MenuType::SETUP_MENU, recordedAlready ? MenuPoint::POINT_G : MenuPoint::POINT_N);
+        if (reply == QLatin1String("none"))
+            r->link.silent = true;
+        else
+            answerWith(SysCommand::CMDMenuControl, QByteArray::fromHex(reply.toLatin1()));
+        QSignalSpy changes(device.get(), &QvDevice::currentMenuChanged);
+        r->run(device->sysEnterMenu(MenuType::SETUP_MENU, MenuPoint::POINT_G));
+        QCOMPARE(changes.size(), told);
     }
 
     void menuValueWithoutPointSendsNothing()

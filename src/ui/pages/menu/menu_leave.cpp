@@ -18,19 +18,23 @@ QObject *homeOf(QWidget *page)
 
 } // namespace
 
-MenuLeave *MenuLeave::of(QWidget *page, QvDevice *device, StandingMessage::Text refusal)
+MenuLeave *MenuLeave::of(QWidget *page, QvDevice *device, MenuType type, MenuPoint point,
+                         StandingMessage::Text refusal)
 {
     QObject *home = homeOf(page);
+    const std::pair live{type, point};
     for (MenuLeave *leave : home->findChildren<MenuLeave *>(Qt::FindDirectChildrenOnly)) {
-        if (leave->m_device == device && leave->m_state != State::left)
+        if (leave->m_device == device && leave->m_live == live && leave->m_state != State::left)
             return leave;
     }
-    return new MenuLeave(home, device, refusal);
+    return new MenuLeave(home, device, live, refusal);
 }
 
-MenuLeave::MenuLeave(QObject *parent, QvDevice *device, StandingMessage::Text refusal)
+MenuLeave::MenuLeave(QObject *parent, QvDevice *device, std::pair<MenuType, MenuPoint> live,
+                     StandingMessage::Text refusal)
     : QObject(parent)
     , m_device(device)
+    , m_live(live)
     , m_refusal(refusal)
 {
     // Without its device there is no output left to worry about.
@@ -39,28 +43,61 @@ MenuLeave::MenuLeave(QObject *parent, QvDevice *device, StandingMessage::Text re
         showStanding();
         deleteLater();
     });
+    // Another point taken (another page's own) ends a refusal that stands.
+    connect(device, &QvDevice::currentMenuChanged, this, &MenuLeave::settle);
+}
+
+QCoro::Task<bool> MenuLeave::enter()
+{
+    return run(Command::enter, m_live.first, m_live.second);
 }
 
 void MenuLeave::send(MenuType type, MenuPoint point)
 {
     m_to = {type, point};
-    if (m_state != State::sending && m_device)
-        (void)run();
+    if (m_onTheWay > 0 && m_last == Command::leave)
+        return;
+    m_state = State::sending;
+    (void)run(Command::leave, type, point);
 }
 
-QCoro::Task<> MenuLeave::run()
+QCoro::Task<bool> MenuLeave::run(Command command, MenuType type, MenuPoint point)
 {
     const QPointer<MenuLeave> self(this);
-    m_state = State::sending;
-    const bool left = co_await m_device->sysEnterMenu(m_to.first, m_to.second);
-    if (!self || m_state != State::sending)
-        co_return;
-    m_state = left ? State::left : State::refused;
-    showStanding();
-    if (left) {
+    const QPointer<QvDevice> device = m_device;
+    ++m_onTheWay;
+    m_last = command;
+    const bool taken = device && co_await device->sysEnterMenu(type, point);
+    if (!self)
+        co_return false;
+    --m_onTheWay;
+    // Answers come in the order the commands went: the last one's is the last.
+    m_lastTaken = taken;
+    settle();
+    co_return taken;
+}
+
+bool MenuLeave::inside() const
+{
+    return m_device && m_device->currentMenuType() == m_live.first && m_device->currentMenuPoint() == m_live.second;
+}
+
+void MenuLeave::settle()
+{
+    if (m_onTheWay > 0 || m_state == State::left)
+        return;
+    if (!inside()) {
+        m_state = State::left;
+        showStanding();
         deleteLater();
-        co_return;
+        return;
     }
+    if (m_last == Command::enter && m_lastTaken) {
+        m_state = State::idle;
+        return;
+    }
+    m_state = State::refused;
+    showStanding();
     Q_EMIT notTaken();
 }
 

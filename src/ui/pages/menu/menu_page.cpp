@@ -1,8 +1,10 @@
 #include "ui/pages/menu/menu_page.h"
 
 #include "settings/l10n/app_localizations.h"
+#include "settings/theme.h"
 #include "settings/theme_colors.h"
 #include "ui/kit/framed_picture.h"
+#include "ui/kit/icons.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -161,4 +163,32 @@ void MenuPage::enterMenuPointWhenShown(MenuType type, MenuPoint point)
 {
     holdMenuPoint(type, point);
     m_leaveMenuOnExit = false;
+}
+
+QPushButton *MenuPage::textButton(PageText text)
+{
+    auto *button = new QPushButton;
+    const QPointer<QPushButton> alive(button);
+    onRetranslate([alive, text = std::move(text)](const AppLocalizations &t) {
+        if (!alive)
+            return;
+        const QString words = text(t);
+        alive->setText(words);
+        alive->setAccessibleName(words);
+    });
+    return button;
+}
+
+void MenuPage::setFilledIcon(QPushButton *button, const QString &icon)
+{
+    // From the theme, not the button's palette: the style sheet sets that
+    // only when it styles the button, at its first show and some time after
+    // a change of theme.
+    const QPointer<QPushButton> alive(button);
+    const auto draw = [this, alive, icon] {
+        if (alive)
+            alive->setIcon(lineIcon(icon, currentTheme(this).onPrimary));
+    };
+    draw();
+    onThemeChanged(this, draw);
 }

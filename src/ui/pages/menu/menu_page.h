@@ -99,6 +99,13 @@ protected:
     // Enters the menu point each time the page becomes visible and stays
     // there when it stops being visible (the receiver pages).
     void enterMenuPointWhenShown(MenuType type, MenuPoint point);
+    // A button whose text, which a screen reader reads as its name, follows
+    // the language.
+    QPushButton *textButton(PageText text);
+    // The line icon of a filled button (a scan's Start, Save) in the colour
+    // the theme gives such a button's text, drawn again when the theme
+    // changes.
+    void setFilledIcon(QPushButton *button, const QString &icon);
 
 private:
     // A scan the page runs fills and empties its listener slot.

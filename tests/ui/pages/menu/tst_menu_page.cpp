@@ -1,9 +1,15 @@
 // The conventions every menu page shares, on a small page built the way the
 // real ones are: bank blocks by the bank-selection word, slider, reset and
 // toggle writes, the menu point a page holds while visible, failures, values
-// outside their range, demo mode.
+// outside their range, demo mode; and the icons of the scan pages' filled
+// buttons across a change of theme.
 
+#include "settings/theme_controller.h"
+#include "ui/kit/themed_style.h"
 #include "ui/pages/menu/menu_page.h"
+#include "ui/pages/menu/receiver/failsafe_page.h"
+#include "ui/pages/menu/receiver/function_assignment_page.h"
+#include "ui/pages/menu/receiver/receiver_type_page.h"
 
 #include "coro_test.h"
 #include "menu_page_rig.h"
@@ -230,6 +236,51 @@ private slots:
         rig->settle();
         QCOMPARE(rig->writes(), 0);
         QCOMPARE(rig->device->parameter(1301)->value(), 31);
+    }
+
+    // The icons of the scan pages' filled buttons take the colours of the
+    // theme in use: after a change of theme (the application dressed anew,
+    // as it does) each equals the one of a page built afresh.
+    void filledIconsFollowTheTheme_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("failsafe: Start scan") << "failsafe";
+        QTest::newRow("failsafe: Save") << "failsafeSave";
+        QTest::newRow("function assignment: Start scan") << "functions";
+        QTest::newRow("receiver type: Start scan") << "type";
+    }
+    void filledIconsFollowTheTheme()
+    {
+        QFETCH(QString, page);
+        MenuPageHost host;
+        ThemeController theme(&host);
+        theme.setMode(ThemeMode::light);
+        applyAppLook(theme.current());
+        connect(&theme, &ThemeController::changed, &host, [&theme] { applyAppLook(theme.current()); });
+        // A page built now, and its button's icon.
+        const auto build = [&]() -> std::pair<QWidget *, QPushButton *> {
+            if (page.startsWith(QLatin1String("failsafe"))) {
+                auto *built = new RXFailsafePage(rig->device.get(), &host);
+                return {built, page.endsWith(QLatin1String("Save")) ? built->saveButton() : built->startButton()};
+            }
+            if (page == QLatin1String("functions")) {
+                auto *built = new RxControlPage(rig->device.get(), &host);
+                return {built, built->startButton()};
+            }
+            auto *built = new RxTypePage(rig->device.get(), &host);
+            return {built, built->startButton()};
+        };
+        const auto icon = [](QPushButton *button) { return button->icon().pixmap(QSize(22, 22)).toImage(); };
+        QPushButton *first = build().second;
+        host.show();
+        const QImage light = icon(first);
+        for (ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
+            theme.setMode(mode);
+            const auto [fresh, freshButton] = build();
+            QCOMPARE(icon(first), icon(freshButton));
+            delete fresh;
+        }
+        QCOMPARE(icon(first), light);
     }
 
 private:

@@ -1,9 +1,7 @@
 #include "ui/pages/menu/receiver/failsafe_page.h"
 
 #include "settings/l10n/app_localizations.h"
-#include "settings/theme.h"
 #include "settings/theme_colors.h"
-#include "ui/kit/icons.h"
 #include "ui/pages/menu/menu_leave.h"
 #include "ui/pages/menu/scan_panel.h"
 
@@ -78,13 +76,13 @@ RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
     , m_session(*this)
     , m_failsafe(bind(Param::throttleFailsafe))
     , m_failsafeValue(new QLabel)
-    , m_start(new QPushButton)
+    , m_start(textButton(&AppLocalizations::startScan))
     , m_panel(new ScanPanel(this))
     , m_valueLine(boldLabel(16))
     , m_stick(new ThrottleStickView)
     , m_warning(new ScanStatusLine)
-    , m_close(new QPushButton)
-    , m_save(new QPushButton)
+    , m_close(textButton(&AppLocalizations::close))
+    , m_save(textButton(&AppLocalizations::save))
 {
     addIntro(&AppLocalizations::rxFailsafeIntro)->setAlignment(Qt::AlignJustify);
 
@@ -105,7 +103,7 @@ RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
     showFailsafe();
 
     m_start->setObjectName(QStringLiteral("startScan"));
-    m_start->setIcon(lineIcon(QStringLiteral("play"), currentTheme(this).onPrimary));
+    setFilledIcon(m_start, QStringLiteral("play"));
     column()->addWidget(m_start, 0, Qt::AlignHCenter);
     connect(m_start, &QPushButton::clicked, this, &RXFailsafePage::startCapture);
 
@@ -122,7 +120,7 @@ RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
     m_close->setObjectName(QStringLiteral("closeCapture"));
     m_close->setFlat(true);
     m_save->setObjectName(QStringLiteral("saveCapture"));
-    m_save->setIcon(lineIcon(QStringLiteral("save"), currentTheme(this).onPrimary));
+    setFilledIcon(m_save, QStringLiteral("save"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_close);
@@ -133,14 +131,8 @@ RXFailsafePage::RXFailsafePage(QvDevice *device, QWidget *parent)
     showValue(0);
 
     onRetranslate([this, panelTitle, prompt](const AppLocalizations &t) {
-        m_start->setText(t.startScan());
-        m_start->setAccessibleName(t.startScan());
         panelTitle->setText(t.rxFailsafeTitle());
         prompt->setText(t.rxMoveTheStick());
-        m_close->setText(t.close());
-        m_close->setAccessibleName(t.close());
-        m_save->setText(t.save());
-        m_save->setAccessibleName(t.save());
         m_stick->setAccessibleName(t.rxFailsafeThrottle());
         showFailsafe();
         showValue(m_value);
@@ -195,13 +187,14 @@ QCoro::Task<> RXFailsafePage::runStart()
     const quint64 run = m_session.start();
     m_capture = Capture::starting;
     // A refusal still standing from an earlier capture is this page's again:
-    // the new capture ends with a leave of its own.
-    takeLeave();
+    // the new capture ends with a leave of its own. The capture is entered
+    // through the leave, so that a leave asked for meanwhile follows it.
+    const QPointer<MenuLeave> leave = takeLeave();
     showValue(0);
     showCapture();
-    const QPointer<QvDevice> dev = device();
-    const bool entered = dev && co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_N);
-    // Save, Close, leaving the page or losing the device took over meanwhile.
+    const bool entered = leave && co_await leave->enter();
+    // Save, Close, leaving the page or losing the device took over meanwhile;
+    // the leave they sent follows the enter.
     if (!self || !m_session.holds(run))
         co_return;
     m_capture = entered ? Capture::capturing : Capture::idle;
@@ -242,7 +235,8 @@ MenuLeave *RXFailsafePage::takeLeave()
     QvDevice *dev = device();
     if (!dev)
         return nullptr;
-    m_leave = MenuLeave::of(this, dev, &AppLocalizations::rxFailsafeStillLive);
+    m_leave = MenuLeave::of(this, dev, MenuType::RECEIVER_MENU, MenuPoint::POINT_N,
+                            &AppLocalizations::rxFailsafeStillLive);
     connect(m_leave, &MenuLeave::notTaken, this, &RXFailsafePage::leaveNotTaken, Qt::UniqueConnection);
     m_leave->present(this);
     return m_leave;

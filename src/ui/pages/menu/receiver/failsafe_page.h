@@ -39,10 +39,12 @@ private:
 // (leaving the page, its removal) takes the device out of its menus.
 //
 // The command that leaves the capture is a MenuLeave, which outlives the
-// page: while the page is the visible page and the device does not take it,
-// the pilot is told and the panel comes back with a warning and Close, which
-// sends the same command again; once the page is left or gone, the window's
-// message bar offers to send it again.
+// page and through which the capture is entered too, so that a leave pressed
+// while an earlier one or the enter is on its way is the last the device
+// takes: while the page is the visible page and the device does not take
+// it, the pilot is told and the panel comes back with a warning and Close,
+// which sends the same command again; once the page is left or gone, the
+// window's message bar offers to send it again.
 class RXFailsafePage : public MenuPage
 {
     Q_OBJECT

@@ -1,8 +1,6 @@
 #include "ui/pages/menu/receiver/function_assignment_page.h"
 
 #include "settings/l10n/app_localizations.h"
-#include "settings/theme.h"
-#include "ui/kit/icons.h"
 #include "ui/pages/menu/scan_panel.h"
 
 #include <QGridLayout>
@@ -72,19 +70,19 @@ QString RxControlPage::title(const AppLocalizations &texts)
 RxControlPage::RxControlPage(QvDevice *device, QWidget *parent, FunctionScanPlan plan)
     : MenuPage(device, &RxControlPage::title, parent)
     , m_plan(plan)
-    , m_start(new QPushButton)
+    , m_start(textButton(&AppLocalizations::startScan))
     , m_session(*this)
     , m_panel(new ScanPanel(this))
     , m_historyList(new ScanHistory)
     , m_active(new ScanActiveRow)
     , m_status(new ScanStatusLine)
-    , m_skip(new QPushButton)
+    , m_skip(textButton(&AppLocalizations::rxScanSkip))
     , m_close(new QPushButton)
 {
     addIntro(&AppLocalizations::rxControlIntro)->setAlignment(Qt::AlignJustify);
 
     m_start->setObjectName(QStringLiteral("startScan"));
-    m_start->setIcon(lineIcon(QStringLiteral("play"), currentTheme(this).onPrimary));
+    setFilledIcon(m_start, QStringLiteral("play"));
     column()->addWidget(m_start, 0, Qt::AlignHCenter);
     connect(m_start, &QPushButton::clicked, this, &RxControlPage::startScan);
 
@@ -123,10 +121,6 @@ RxControlPage::RxControlPage(QvDevice *device, QWidget *parent, FunctionScanPlan
     connect(m_close, &QPushButton::clicked, this, &RxControlPage::closeScan);
 
     onRetranslate([this](const AppLocalizations &t) {
-        m_start->setText(t.startScan());
-        m_start->setAccessibleName(t.startScan());
-        m_skip->setText(t.rxScanSkip());
-        m_skip->setAccessibleName(t.rxScanSkip());
         m_close->setAccessibleName(t.close());
         showTable();
         showScan();

@@ -1,7 +1,6 @@
 #include "ui/pages/menu/receiver/receiver_type_page.h"
 
 #include "settings/l10n/app_localizations.h"
-#include "ui/kit/icons.h"
 #include "ui/pages/menu/scan_panel.h"
 
 #include <QHBoxLayout>
@@ -36,13 +35,13 @@ RxTypePage::RxTypePage(QvDevice *device, QWidget *parent)
     , m_clock(device->scheduler)
     , m_session(*this)
     , m_type(new QLabel)
-    , m_start(new QPushButton)
+    , m_start(textButton(&AppLocalizations::rxTypeStartScan))
     , m_panel(new ScanPanel(this))
     , m_historyList(new ScanHistory)
     , m_active(new ScanActiveRow)
     , m_status(new ScanStatusLine)
-    , m_retry(new QPushButton)
-    , m_cancel(new QPushButton)
+    , m_retry(textButton(&AppLocalizations::rxTypeRetry))
+    , m_cancel(textButton(&AppLocalizations::cancel))
 {
     addIntro(&AppLocalizations::rxTypeIntro)->setAlignment(Qt::AlignJustify);
 
@@ -59,7 +58,7 @@ RxTypePage::RxTypePage(QvDevice *device, QWidget *parent)
     if (Parameter *type = device->parameter(Param::receiverType))
         connect(type, &Parameter::valueChanged, this, &RxTypePage::refresh);
 
-    m_start->setIcon(lineIcon(QStringLiteral("play"), palette().color(QPalette::ButtonText), 20));
+    setFilledIcon(m_start, QStringLiteral("play"));
     m_start->setCursor(Qt::PointingHandCursor);
     connect(m_start, &QPushButton::clicked, this, &RxTypePage::startScan);
     column()->addWidget(m_start, 0, Qt::AlignHCenter);
@@ -86,12 +85,6 @@ RxTypePage::RxTypePage(QvDevice *device, QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("cancelScan"));
     connect(m_cancel, &QPushButton::clicked, this, &RxTypePage::cancelScan);
     onRetranslate([this](const AppLocalizations &t) {
-        m_start->setText(t.rxTypeStartScan());
-        m_start->setAccessibleName(t.rxTypeStartScan());
-        m_retry->setText(t.rxTypeRetry());
-        m_retry->setAccessibleName(t.rxTypeRetry());
-        m_cancel->setText(t.cancel());
-        m_cancel->setAccessibleName(t.cancel());
         m_panel->setAccessibleName(t.rxTypeScanPanel());
         refresh();
     });

@@ -4,6 +4,7 @@
 // with Save or Close leaves the device out of its menus.
 
 #include "ui/pages/menu/receiver/failsafe_page.h"
+#include "ui/pages/menu/receiver/telemetry_page.h"
 #include "ui/pages/menu/scan_panel.h"
 
 #include "receiver_page_rig.h"
@@ -372,6 +373,109 @@ private slots:
         rig->settle();
         QVERIFY(host->standingTexts().isEmpty());
         QCOMPARE(rig->entries().last(), (Entry{kReceiver, kPointA}));
+    }
+
+    // The pilot presses again while the device's answers are on their way
+    // (each 60 ms late, the presses 20 ms apart): when the last press was a
+    // leave, the last point the device takes is out of the capture, even
+    // where a leave was still on its way when a new capture began; when it
+    // was a start, the capture runs.
+    void pressesWithinOneAnswer_data()
+    {
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<Capture>("shown");
+        QTest::addColumn<Entry>("last");
+        const Entry a{kReceiver, kPointA};
+        const Entry none{0, 0};
+        const Entry n{kReceiver, kPointN};
+        QTest::newRow("close, start, close") << QStringList{"close", "start", "close"} << Capture::idle << a;
+        QTest::newRow("close, start, save") << QStringList{"close", "start", "save"} << Capture::idle << a;
+        QTest::newRow("close, start, page turned") << QStringList{"close", "start", "left"} << Capture::idle << none;
+        QTest::newRow("close, start, page removed") << QStringList{"close", "start", "removed"} << Capture::idle << none;
+        QTest::newRow("save, start, page turned") << QStringList{"save", "start", "left"} << Capture::idle << none;
+        QTest::newRow("close, start, close, start") << QStringList{"close", "start", "close", "start"} << Capture::capturing << n;
+        QTest::newRow("start, close") << QStringList{"start", "close"} << Capture::idle << a;
+        QTest::newRow("start, page turned") << QStringList{"start", "left"} << Capture::idle << none;
+    }
+    void pressesWithinOneAnswer()
+    {
+        QFETCH(QStringList, presses);
+        QFETCH(Capture, shown);
+        QFETCH(Entry, last);
+        // A capture runs unless the pilot starts one first.
+        QPointer<RXFailsafePage> page = presses.first() == QLatin1String("start")
+            ? new RXFailsafePage(rig->device.get(), host.get())
+            : capturing();
+        host->show();
+        rig->link.latencyMs = 60;
+        for (const QString &press : presses) {
+            if (press == QLatin1String("start"))
+                page->startButton()->click();
+            if (press == QLatin1String("close"))
+                page->closeButton()->click();
+            if (press == QLatin1String("save"))
+                page->saveButton()->click();
+            if (press == QLatin1String("left"))
+                page->onPageExit();
+            if (press == QLatin1String("removed"))
+                delete page;
+            rig->scheduler.advance(20);
+        }
+        rig->settle();
+        QCOMPARE(rig->entries().last(), last);
+        // The point the device took last.
+        QCOMPARE((Entry{code(*rig->device->currentMenuType()), code(*rig->device->currentMenuPoint())}), last);
+        if (page) {
+            QCOMPARE(page->capture(), shown);
+            QCOMPARE(page->panel()->isOpen(), shown != Capture::idle);
+        }
+        QCOMPARE(rig->device->hasMenuStatusCallback(), shown == Capture::capturing);
+        QVERIFY(host->messages.isEmpty());
+        QVERIFY(host->standingTexts().isEmpty());
+        QCOMPARE(rig->writes(), 0);
+    }
+
+    // The device takes another page's menu point while a refusal of the
+    // leave stands: its output no longer follows the stick, so the message
+    // goes without a word and nothing more is sent.
+    void anotherPointEndsTheRefusal_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("page turned") << "left";
+        QTest::newRow("page removed") << "removed";
+        QTest::newRow("next page entered at once") << "leftAndNext";
+    }
+    void anotherPointEndsTheRefusal()
+    {
+        QFETCH(QString, ending);
+        constexpr int kPointM = 12;
+        QPointer<RXFailsafePage> page = capturing();
+        rig->refusedPoints.insert(kPointA);
+        if (ending == QLatin1String("removed"))
+            delete page;
+        else
+            page->onPageExit();
+        auto *telemetry = new RXTelemPage(rig->device.get(), host.get());
+        if (ending != QLatin1String("leftAndNext")) {
+            rig->settle();
+            QCOMPARE(host->standingTexts().size(), 1);
+        }
+        // The pager shows the next page: it enters its own point.
+        telemetry->onPageEnter();
+        rig->settle();
+        QVERIFY(host->standingTexts().isEmpty());
+        QVERIFY(host->messages.isEmpty());
+        QCOMPARE(rig->entries(), (Entries{{kReceiver, kPointN}, {0, 0}, {kReceiver, kPointM}}));
+        if (page) {
+            QCOMPARE(page->capture(), Capture::idle);
+            // Shown again, the page has nothing to tell and starts afresh.
+            telemetry->onPageExit();
+            rig->refusedPoints.clear();
+            page->startButton()->click();
+            rig->settle();
+            QCOMPARE(page->capture(), Capture::capturing);
+            QVERIFY(!page->warning()->isVisibleTo(page));
+        }
     }
 
     void demoModeNeverCaptures()

@@ -4,8 +4,10 @@
 // swap whose second write the device refuses (the device ends as it began),
 // a failsafe capture left midway (the device ends out of its menus), a
 // failsafe capture whose end the device refuses (the pilot is told and ends
-// it again), and one left through the home screen while the device refuses
-// to leave (the window's message bar keeps the way to send it again).
+// it again), one closed, started and closed again while the controller's
+// answers are on their way (the device ends out of the capture), and one
+// left through the home screen while the device refuses to leave (the
+// window's message bar keeps the way to send it again).
 
 #include "sim/serial_rig_ready.h"
 #include "menu_page_rig.h"
@@ -156,9 +158,7 @@ private Q_SLOTS:
         const int held = rig.device()->parameter(2050)->value();
         page->startButton()->click();
         QVERIFY(rig.runUntil([&] { return page->capturedValue() == -1000; }, 5000));
-        QVERIFY(ReceiverFunctions::throttleLive(
-            rig.withController([](const SimulatedController &c) { return c.menuType(); }),
-            rig.withController([](const SimulatedController &c) { return c.menuPoint(); })));
+        QVERIFY(throttleLive());
         // The section closes with the page on screen.
         delete pager;
         QVERIFY(rig.runUntil([&] {
@@ -169,9 +169,7 @@ private Q_SLOTS:
         const QList<MenuEntry> entries = rig.withController([](const SimulatedController &c) { return c.menuEntries(); });
         QCOMPARE(entries.mid(entries.size() - 2),
                  (QList<MenuEntry>{{receiver::kMenu, receiver::kFailsafePoint}, {0, 0}}));
-        QVERIFY(!ReceiverFunctions::throttleLive(
-            rig.withController([](const SimulatedController &c) { return c.menuType(); }),
-            rig.withController([](const SimulatedController &c) { return c.menuPoint(); })));
+        QVERIFY(!throttleLive());
         QCOMPARE(rig.device()->parameter(2050)->value(), held);
         QVERIFY(!rig.device()->hasMenuStatusCallback());
     }
@@ -181,32 +179,52 @@ private Q_SLOTS:
     void failsafeLeaveRefused()
     {
         SerialDeviceRig &rig = *m_rig;
-        rig.withController([](SimulatedController &c) {
-            c.receiverFunctions().throttle = -1000;
-            c.receiverFunctions().refusedLeaves = 1;
-        });
-        const auto live = [&rig] {
-            return rig.withController(
-                [](const SimulatedController &c) { return ReceiverFunctions::throttleLive(c.menuType(), c.menuPoint()); });
-        };
         Host host;
-        auto *page = new RXFailsafePage(rig.device(), &host);
-        host.show();
-        page->startButton()->click();
-        QVERIFY(rig.runUntil([&] { return page->capturedValue() == -1000; }, 5000));
+        RXFailsafePage *page = capturingFailsafe(host);
+        QVERIFY(page);
+        rig.withController([](SimulatedController &c) { c.receiverFunctions().refusedLeaves = 1; });
         page->closeButton()->click();
         QVERIFY(rig.runUntil([&] { return page->capture() == RXFailsafePage::Capture::leaveFailed; }, 3000));
-        QVERIFY(live());
+        QVERIFY(throttleLive());
         QVERIFY(page->panel()->isOpen());
         QCOMPARE(host.messages.size(), 1);
         QVERIFY(host.messages.first().startsWith(QStringLiteral("The device did not leave the failsafe capture")));
         page->closeButton()->click();
-        QVERIFY(rig.runUntil([&] { return page->capture() == RXFailsafePage::Capture::idle && !live(); }, 3000));
+        QVERIFY(rig.runUntil([&] { return page->capture() == RXFailsafePage::Capture::idle && !throttleLive(); }, 3000));
         QVERIFY(!page->panel()->isOpen());
         QCOMPARE(rig.withController([](const SimulatedController &c) { return c.menuEntries().last(); }),
                  (MenuEntry{receiver::kMenu, 0}));
         QCOMPARE(host.messages.size(), 1);
         QVERIFY(!rig.device()->hasMenuStatusCallback());
+    }
+
+    // The controller answers 60 ms late, as over a slow hub or a Bluetooth
+    // link, and the pilot presses Close, Start and Close 20 ms apart: the
+    // second Close does not count on the first one's answer, and the
+    // controller ends out of the capture.
+    void failsafeClosedStartedAndClosedWithinOneAnswer()
+    {
+        SerialDeviceRig &rig = *m_rig;
+        Host host;
+        RXFailsafePage *page = capturingFailsafe(host);
+        QVERIFY(page);
+        rig.line().latencyUs = 60000;
+        page->closeButton()->click();
+        rig.runFor(20);
+        page->startButton()->click();
+        rig.runFor(20);
+        page->closeButton()->click();
+        QVERIFY(rig.runUntil([&] { return rig.device()->currentMenuPoint() == MenuPoint::POINT_A; }, 3000));
+        rig.runFor(500);
+        QVERIFY(!throttleLive());
+        const QList<MenuEntry> entries = rig.withController([](const SimulatedController &c) { return c.menuEntries(); });
+        QCOMPARE(entries.mid(entries.size() - 4),
+                 (QList<MenuEntry>{{receiver::kMenu, receiver::kFailsafePoint}, {receiver::kMenu, 0},
+                                   {receiver::kMenu, receiver::kFailsafePoint}, {receiver::kMenu, 0}}));
+        QCOMPARE(page->capture(), RXFailsafePage::Capture::idle);
+        QVERIFY(!page->panel()->isOpen());
+        QVERIFY(!rig.device()->hasMenuStatusCallback());
+        QVERIFY(host.messages.isEmpty());
     }
 
     // The pilot leaves the failsafe page mid-capture the ways the home
@@ -224,10 +242,6 @@ private Q_SLOTS:
         QFETCH(QString, way);
         SerialDeviceRig &rig = *m_rig;
         rig.withController([](SimulatedController &c) { c.receiverFunctions().throttle = -1000; });
-        const auto live = [&rig] {
-            return rig.withController(
-                [](const SimulatedController &c) { return ReceiverFunctions::throttleLive(c.menuType(), c.menuPoint()); });
-        };
         QWidget window;
         Localization localization(&window);
         localization.setLanguageCode(QStringLiteral("en"));
@@ -262,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(rig.runUntil([&] { return (page = home->sectionPager()->findChild<RXFailsafePage *>()) != nullptr; }, 3000));
         page->startButton()->click();
         QVERIFY(rig.runUntil([&] { return page && page->capturedValue() == -1000; }, 5000));
-        QVERIFY(live());
+        QVERIFY(throttleLive());
 
         // From now on the device stays in the capture, whatever it is told.
         rig.withController([](SimulatedController &c) { c.receiverFunctions().refusedLeaves = 1000; });
@@ -276,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(rig.runUntil([&] { return !page && bar.standing().size() == 1; }, 5000));
         if (way == QLatin1String("drawer"))
             QVERIFY(home->connectedView());
-        QVERIFY(live());
+        QVERIFY(throttleLive());
         StandingMessageBar *standing = bar.standing().first();
         QVERIFY(standing->isVisible());
         QCOMPARE(standing->text(),
@@ -301,17 +315,34 @@ private Q_SLOTS:
         QVERIFY(rig.runUntil([&] { return refusalsLeft() < refusals; }, 3000));
         rig.runFor(300);
         QCOMPARE(bar.standing().size(), 1);
-        QVERIFY(live());
+        QVERIFY(throttleLive());
         // Sent again and taken: the throttle is off, the message goes.
         rig.withController([](SimulatedController &c) { c.receiverFunctions().refusedLeaves = 0; });
         bar.standing().first()->actionButton()->click();
-        QVERIFY(rig.runUntil([&] { return !live() && bar.standing().isEmpty(); }, 3000));
+        QVERIFY(rig.runUntil([&] { return !throttleLive() && bar.standing().isEmpty(); }, 3000));
         QCOMPARE(rig.withController([](const SimulatedController &c) { return c.menuEntries().last(); }), (MenuEntry{0, 0}));
         QVERIFY(!rig.device()->hasMenuStatusCallback());
         delete home;
     }
 
 private:
+    // Whether the controller's throttle output follows the stick.
+    bool throttleLive()
+    {
+        return m_rig->withController(
+            [](const SimulatedController &c) { return ReceiverFunctions::throttleLive(c.menuType(), c.menuPoint()); });
+    }
+    // A failsafe page on host, capturing the throttle stick at -1000; none
+    // when the capture does not show it.
+    RXFailsafePage *capturingFailsafe(Host &host)
+    {
+        m_rig->withController([](SimulatedController &c) { c.receiverFunctions().throttle = -1000; });
+        auto *page = new RXFailsafePage(m_rig->device(), &host);
+        host.show();
+        page->startButton()->click();
+        return m_rig->runUntil([&] { return page->capturedValue() == -1000; }, 5000) ? page : nullptr;
+    }
+
     std::unique_ptr<SerialDeviceRig> m_rig;
 };
 
