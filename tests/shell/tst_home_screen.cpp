@@ -265,6 +265,32 @@ private slots:
         QVERIFY(f.settleUntil([&] { return f.home().snackBar()->current() == message; }, 30000));
     }
 
+    // The cable pulled during the parameter load: the link ends as on a
+    // device loss, and the next press of the USB button connects again.
+    void failedLoadEndsTheLink()
+    {
+        ShellFixture f;
+        f.serial.drop = [&](const FakeDeviceLink::Request &q) {
+            if (q.cmd != SysCommand::CMDGetEEPAddrbyID)
+                return false;
+            // The port closes by itself, as on a pulled cable.
+            (void)f.serial.close();
+            return true;
+        };
+        f.home().handleSerialPressed();
+        QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+        Q_EMIT f.openSheet()->list()->itemActivated(f.openSheet()->list()->item(0));
+        const QString told = QVDeviceManager::loadFailedMessage(AppLocalizations::of(&f.home()));
+        QVERIFY(f.settleUntil([&] { return f.home().snackBar()->current() == told; }));
+        QVERIFY(!f.devices().device());
+        QVERIFY(!f.home().serialActive());
+        QCOMPARE(f.home().serialOpacity(), 1.0);
+
+        f.serial.drop = nullptr;
+        connectOverUsb(f);
+        QVERIFY(f.home().serialActive());
+    }
+
     // An editor opened over the whole window (the custom servo layout, the
     // stick parameters) closes with its device, lost or disconnected: it
     // never stays over the disconnected view bound to nothing.
