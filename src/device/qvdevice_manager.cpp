@@ -149,11 +149,7 @@ QCoro::Task<void> QVDeviceManager::connectFromProbe(ProbeInfo info)
     if (!loaded) {
         // Never leave the table's defaults on screen as if they were the
         // device's values.
-        const QString message = loadFailedMessage(m_link->localizations);
-        disconnect();
-        closeLink();
-        if (m_link->onStatus)
-            m_link->onStatus(message);
+        endLink(loadFailedMessage(m_link->localizations));
         co_return;
     }
     device->startPingTimer();
@@ -190,10 +186,16 @@ void QVDeviceManager::disconnect()
     Q_EMIT changed();
 }
 
-void QVDeviceManager::closeLink()
+void QVDeviceManager::endLink(const QString &message)
 {
-    // Started, not awaited: the transports report their closing themselves.
+    disconnect();
+    // Started, not awaited. A port that closed by itself (a pulled cable)
+    // reports nothing when it is closed again: onDeviceLost tells the screen.
     [[maybe_unused]] auto closing = m_link->closeActiveTransports();
+    if (m_link->onStatus)
+        m_link->onStatus(message);
+    if (onDeviceLost)
+        onDeviceLost();
 }
 
 void QVDeviceManager::handleDeviceLost(QPointer<QvDevice> device)
@@ -201,14 +203,8 @@ void QVDeviceManager::handleDeviceLost(QPointer<QvDevice> device)
     // Only the current device's loss is reported.
     if (!device || device != m_device.get())
         return;
-    disconnect();
-    closeLink();
     const AppLocalizations *l10n = m_link->localizations;
-    const QString message = l10n ? l10n->deviceLost() : appLocalizationsForLanguage(QStringLiteral("en"))->deviceLost();
-    if (m_link->onStatus)
-        m_link->onStatus(message);
-    if (onDeviceLost)
-        onDeviceLost();
+    endLink(l10n ? l10n->deviceLost() : appLocalizationsForLanguage(QStringLiteral("en"))->deviceLost());
 }
 
 std::optional<ProbeInfo> QVDeviceManager::parseProbeInfoFixed(const QByteArray &payload, QString *error)

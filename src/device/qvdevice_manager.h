@@ -93,7 +93,8 @@ public:
     // True once after each demo connect.
     bool takeDemoNotification();
 
-    // Installed by the home screen; called after a device loss.
+    // Installed by the home screen; called once the device and its link have
+    // ended without the user: a device loss or a parameter load that failed.
     std::function<void()> onDeviceLost;
 
     // The message of a parameter load that failed (the link is then closed).
@@ -112,7 +113,8 @@ private:
     bool isCurrent(const QvDevice *device, quint64 generation) const;
     void handleDeviceLost(QPointer<QvDevice> device);
     void dropDevice();
-    void closeLink();
+    // Drops the device, closes the link and tells the user message.
+    void endLink(const QString &message);
 
     InterfaceManager *m_link;
     Scheduler *m_scheduler;

@@ -108,6 +108,14 @@ HomeScreen::~HomeScreen()
     ++m_linkChanges;
     delete m_main;
     m_link.dispose();
+    // ~QWidget deletes the children after this body, when this is no longer a
+    // HomeScreen: nothing may reach back into it then. What would goes first:
+    // an open picker (its end ends the press that opened it) and the message
+    // bar (the end of a standing message's owner, such as a menu leave, lays
+    // out the bars and the body). The device manager outlives the screen.
+    qDeleteAll(findChildren<PickerSheet *>(Qt::FindDirectChildrenOnly));
+    delete m_snackBar;
+    QObject::disconnect(&m_devices, nullptr, this, nullptr);
 }
 
 void HomeScreen::installCallbacks()

@@ -243,9 +243,11 @@ private Q_SLOTS:
         QCOMPARE(rig().statusMessages.count(QVDeviceManager::loadFailedMessage(nullptr)), 1);
         QVERIFY(!rig().link->isSerialOpen());
 
-        // Nothing pings the dead device, and nothing reports a loss.
+        // The screen hears the link's end once, from the load, as it would
+        // hear a loss (the pulled port reports no closing of its own); nothing
+        // pings the dead device, and no loss is told.
         rig().runFor(800);
-        QCOMPARE(rig().devicesLost, 0);
+        QCOMPARE(rig().devicesLost, 1);
         QVERIFY(!rig().statusMessages.contains(kDeviceLost));
         if (!pullCable)
             QCOMPARE(statusRequests(), 0);

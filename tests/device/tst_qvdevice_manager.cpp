@@ -319,7 +319,9 @@ private Q_SLOTS:
         QCOMPARE(r->lostCalls, 0);
     }
 
-    // A load that fails never leaves the table's defaults on screen.
+    // A load that fails never leaves the table's defaults on screen; the link
+    // ends as on a device loss, so that the screen hears it even when the
+    // port has closed by itself.
     void failedLoadIsToldAndClosesTheLink_data()
     {
         QTest::addColumn<QString>("language");
@@ -346,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(r->link.closeCalls > 0);
         QCOMPARE(r->link.count(SysCommand::CMDMenuControl), 0);
         QCOMPARE(r->link.count(SysCommand::CMDGetEEPAddrbyID), 4);
-        QCOMPARE(r->lostCalls, 0);
+        QCOMPARE(r->lostCalls, 1);
     }
 
     // --- Device loss -----------------------------------------------------------------

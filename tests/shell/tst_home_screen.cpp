@@ -7,6 +7,7 @@
 #include "shell/widgets/pin_dialog.h"
 #include "shell/widgets/snack_bar.h"
 #include "shell/widgets/update_dialog.h"
+#include "ui/pages/menu/menu_leave.h"
 #include "coro_test.h"
 #include "fake_manifest_fetcher.h"
 #include "recording_pages.h"
@@ -37,6 +38,15 @@ QStringList rows(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         texts.append(list->item(i)->text());
     return texts;
+}
+
+// A section of pages that log what they hear into log.
+PageSection recordingSection(const QString &name, int pages, QStringList *log)
+{
+    PageSection section;
+    section.title = name.toUpper();
+    section.pages = recordingPages(name, pages, log);
+    return section;
 }
 
 void connectOverUsb(ShellFixture &f)
@@ -255,6 +265,32 @@ private slots:
         QVERIFY(f.settleUntil([&] { return f.home().snackBar()->current() == message; }, 30000));
     }
 
+    // The cable pulled during the parameter load: the link ends as on a
+    // device loss, and the next press of the USB button connects again.
+    void failedLoadEndsTheLink()
+    {
+        ShellFixture f;
+        f.serial.drop = [&](const FakeDeviceLink::Request &q) {
+            if (q.cmd != SysCommand::CMDGetEEPAddrbyID)
+                return false;
+            // The port closes by itself, as on a pulled cable.
+            (void)f.serial.close();
+            return true;
+        };
+        f.home().handleSerialPressed();
+        QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+        Q_EMIT f.openSheet()->list()->itemActivated(f.openSheet()->list()->item(0));
+        const QString told = QVDeviceManager::loadFailedMessage(AppLocalizations::of(&f.home()));
+        QVERIFY(f.settleUntil([&] { return f.home().snackBar()->current() == told; }));
+        QVERIFY(!f.devices().device());
+        QVERIFY(!f.home().serialActive());
+        QCOMPARE(f.home().serialOpacity(), 1.0);
+
+        f.serial.drop = nullptr;
+        connectOverUsb(f);
+        QVERIFY(f.home().serialActive());
+    }
+
     // An editor opened over the whole window (the custom servo layout, the
     // stick parameters) closes with its device, lost or disconnected: it
     // never stays over the disconnected view bound to nothing.
@@ -331,13 +367,8 @@ private slots:
         log.clear();
         ShellFixture::Options options;
         options.sections = [](const QvDevice &) {
-            PageSection a;
-            a.title = QStringLiteral("A");
-            a.pages = recordingPages(QStringLiteral("a"), 1, &log);
-            PageSection b;
-            b.title = QStringLiteral("B");
-            b.pages = recordingPages(QStringLiteral("b"), 1, &log);
-            return QList<PageSection>{a, b};
+            return QList<PageSection>{recordingSection(QStringLiteral("a"), 1, &log),
+                                      recordingSection(QStringLiteral("b"), 1, &log)};
         };
         ShellFixture f(options);
         f.home().startDemo();
@@ -435,6 +466,74 @@ private slots:
         // The next connect's lock notice prompts again.
         QVERIFY(!f.connectAdapter());
         QVERIFY(f.settleUntil([&] { return dialog() != nullptr; }));
+    }
+
+    // Quitting while a refusal stands in the message bar, after the bar has
+    // been raised past the leave (a pane change, a passing message): the
+    // screen goes with its children, none of which may reach back into it.
+    void quitWhileARefusalStands_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("settings opened") << "settings";
+        QTest::newRow("section opened") << "section";
+        QTest::newRow("passing message") << "message";
+    }
+    void quitWhileARefusalStands()
+    {
+        QFETCH(QString, then);
+        static QStringList log;
+        log.clear();
+        ShellFixture::Options options;
+        options.sections = [](const QvDevice &) { return QList<PageSection>{recordingSection(QStringLiteral("a"), 2, &log)}; };
+        ShellFixture f(options);
+        connectOverUsb(f);
+        // The controller stays in its menu point.
+        f.serial.answer = [](const FakeDeviceLink::Request &q) -> std::optional<QByteArray> {
+            if (q.cmd == SysCommand::CMDMenuControl && q.payload.startsWith(char(MenuControl::enter)))
+                return QByteArray(1, 1);
+            return std::nullopt;
+        };
+        MenuLeave::of(f.home().connectedView(), f.devices().device(), &AppLocalizations::rxFailsafeStillLive)
+            ->send(MenuType::NO_MENU, MenuPoint::POINT_A);
+        QVERIFY(f.settleUntil([&] { return !f.home().snackBar()->standing().isEmpty(); }));
+        if (then == QLatin1String("settings"))
+            f.devices().openSettings();
+        else if (then == QLatin1String("section"))
+            f.devices().openSection(0);
+        else
+            f.home().showMessage(QStringLiteral("passing"));
+        f.settle();
+        QCOMPARE(f.home().snackBar()->standing().size(), 1);
+
+        delete f.app->homeScreen();
+        QVERIFY(!f.app->homeScreen());
+        if (then == QLatin1String("section"))
+            QCOMPARE(log, (QStringList{QStringLiteral("enter a0"), QStringLiteral("exit a0")}));
+    }
+
+    // Quitting with a picker open: the sheet goes with the screen, and the
+    // press that opened it ends without touching the screen.
+    void quitWithAPickerOpen_data()
+    {
+        QTest::addColumn<bool>("ble"); // else USB
+        QTest::newRow("BLE") << true;
+        QTest::newRow("USB") << false;
+    }
+    void quitWithAPickerOpen()
+    {
+        QFETCH(bool, ble);
+        ShellFixture f;
+        if (ble) {
+            f.ble.sightings = {{{QStringLiteral("AA:01"), QStringLiteral("TRENLOK")}, 100}};
+            f.home().handleBlePressed();
+            f.scheduler.advance(kBleScanMs);
+        } else {
+            f.home().handleSerialPressed();
+        }
+        QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+
+        delete f.app->homeScreen();
+        QVERIFY(!f.app->homeScreen());
     }
 
     void blePickerEndsQuietlyWhenAdapterOff()

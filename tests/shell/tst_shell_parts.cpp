@@ -360,6 +360,52 @@ private slots:
         QCOMPARE(bar.current(), QString());
     }
 
+    // Each bar takes the height its text needs at the window's width: the
+    // whole text shows, in either language, on a narrow window too.
+    void snackBarShowsWholeTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        for (const char *language : {"de", "en"}) {
+            for (int width : {360, 600})
+                QTest::addRow("%s, %d px", language, width) << QString::fromLatin1(language) << width;
+        }
+    }
+    void snackBarShowsWholeTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        Root root;
+        root.localization->setLanguageCode(language);
+        root.widget.resize(width, 600);
+        SnackBarQueue bar(&root.widget, root.scheduler);
+        QObject owner;
+        bar.stand(&owner, {&AppLocalizations::rxFailsafeStillLive, &AppLocalizations::sendAgain, [] {}});
+        bar.post(textsFor(&root.widget).rxFailsafeStillLive());
+        QCoreApplication::processEvents();
+
+        StandingMessageBar *standing = bar.standing().first();
+        auto *label = standing->findChild<QLabel *>();
+        QCOMPARE(standing->width(), width - 32);
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+        QVERIFY(standing->rect().contains(label->geometry()));
+        QVERIFY(standing->rect().contains(standing->actionButton()->geometry()));
+        QCOMPARE(standing->geometry().bottom(), root.widget.height() - 17);
+        QCOMPARE(bar.standingHeight(), root.widget.height() - standing->y() + 8);
+        // The passing message above it.
+        QCOMPARE(bar.width(), width - 32);
+        QVERIFY2(bar.height() >= bar.heightForWidth(bar.width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(bar.height()).arg(bar.heightForWidth(bar.width()))));
+        QVERIFY(bar.geometry().bottom() < standing->y());
+        // A short message after it takes a lower bar.
+        const int longHeight = bar.height();
+        bar.post(QStringLiteral("OK"));
+        root.scheduler.advance(SnackBarQueue::showMs);
+        QCOMPARE(bar.current(), QStringLiteral("OK"));
+        QVERIFY(bar.height() < longHeight);
+    }
+
     // --- Drawer ---------------------------------------------------------------
 
     // The application's path from registered pages to the drawer and pager,

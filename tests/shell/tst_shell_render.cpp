@@ -118,6 +118,11 @@ private slots:
             f.home().showMessage(QStringLiteral("Demo-Modus aktiviert"));
             f.settle();
             save(f.window, QStringLiteral("standing_message_") + suffix);
+            // On a narrow window the texts wrap to more lines.
+            f.window.resize(360, 720);
+            f.settle();
+            save(f.window, QStringLiteral("standing_message_narrow_") + suffix);
+            f.window.resize(1000, 720);
             f.settle(SnackBarQueue::showMs);
         }
         QVERIFY(f.home().snackBar()->standing().isEmpty());

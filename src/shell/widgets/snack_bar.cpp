@@ -174,9 +174,12 @@ void SnackBarQueue::place()
     const int width = barWidth(host);
     const int left = (host->width() - width) / 2;
     int bottom = host->height() - kMargin;
+    // Each bar is as high as its wrapped text needs at this width (its
+    // preferred size would cut a long text on a narrow window). Only the
+    // width is fixed: a label's height for width grows to its minimum size.
     for (StandingMessageBar *bar : standing()) {
         bar->setFixedWidth(width);
-        bar->adjustSize();
+        bar->resize(width, bar->heightForWidth(width));
         bottom -= bar->height();
         bar->move(left, bottom);
         bar->raise();
@@ -188,7 +191,7 @@ void SnackBarQueue::place()
     if (isHidden())
         return;
     setFixedWidth(width);
-    adjustSize();
+    resize(width, heightForWidth(width));
     move(left, bottom - height());
     raise();
 }
