@@ -487,14 +487,19 @@ private slots:
         options.sections = [](const QvDevice &) { return QList<PageSection>{recordingSection(QStringLiteral("a"), 2, &log)}; };
         ShellFixture f(options);
         connectOverUsb(f);
-        // The controller stays in its menu point.
+        // The controller takes the capture and then stays in it.
         f.serial.answer = [](const FakeDeviceLink::Request &q) -> std::optional<QByteArray> {
-            if (q.cmd == SysCommand::CMDMenuControl && q.payload.startsWith(char(MenuControl::enter)))
+            if (q.cmd == SysCommand::CMDMenuControl && q.payload.startsWith(char(MenuControl::enter))
+                && q.payload.size() > 1 && q.payload.at(1) == char(MenuType::NO_MENU))
                 return QByteArray(1, 1);
             return std::nullopt;
         };
-        MenuLeave::of(f.home().connectedView(), f.devices().device(), &AppLocalizations::rxFailsafeStillLive)
-            ->send(MenuType::NO_MENU, MenuPoint::POINT_A);
+        QvDevice *device = f.devices().device();
+        MenuLeave *leave = MenuLeave::of(f.home().connectedView(), device, MenuType::RECEIVER_MENU,
+                                         MenuPoint::POINT_N, &AppLocalizations::rxFailsafeStillLive);
+        (void)leave->enter();
+        QVERIFY(f.settleUntil([&] { return device->currentMenuPoint() == MenuPoint::POINT_N; }));
+        leave->send(MenuType::NO_MENU, MenuPoint::POINT_A);
         QVERIFY(f.settleUntil([&] { return !f.home().snackBar()->standing().isEmpty(); }));
         if (then == QLatin1String("settings"))
             f.devices().openSettings();
