@@ -1,6 +1,7 @@
 #include "host_window.h"
 
 #include "app_entry.h"
+#include "close_on_signals.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,6 +82,8 @@ int runHost(int argc, char **argv, const std::function<void(QMainWindow &)> &aft
         content = error;
     }
     window.setCentralWidget(content);
+    // A logout, kill or Ctrl-C ends the run through the window's own close.
+    new CloseOnSignals(&window);
     // After the content: its own size is the first run's.
     window.restoreFrame();
     window.show();

@@ -5,6 +5,7 @@
 #include "platform/platform_services.h"
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcLink, "tarvik.link", QtInfoMsg)
 
@@ -32,6 +33,8 @@ InterfaceManager::~InterfaceManager()
     // Callers awaiting sendSys must not wait for ever on a manager that is gone.
     // The attached text set may be gone first; this text is the same in both.
     _failQueuedRequests(germanTexts().linkClosed());
+    for (const OneShot<bool> &waiter : std::exchange(_drainWaiters, {}))
+        waiter.complete(false);
 }
 
 void InterfaceManager::init()
@@ -78,6 +81,15 @@ QCoro::Task<SysResult> InterfaceManager::sendSys(SysCommand cmd, SysSubscriber t
     co_return result.value_or(SysResult{});
 }
 
+QCoro::Task<bool> InterfaceManager::drained(int timeoutMs)
+{
+    if (!_queueRunning && _requestQueue.empty())
+        co_return true;
+    OneShot<bool> empty(_scheduler);
+    _drainWaiters.push_back(empty);
+    co_return (co_await empty.wait(timeoutMs)).value_or(false);
+}
+
 void InterfaceManager::_failQueuedRequests(const QString &error)
 {
     if (_inFlightDone)
@@ -104,6 +116,8 @@ QCoro::Task<void> InterfaceManager::_processSysQueue()
         }
     }
     _queueRunning = false;
+    for (const OneShot<bool> &waiter : std::exchange(_drainWaiters, {}))
+        waiter.complete(true);
 }
 
 QCoro::Task<void> InterfaceManager::_runRequest(QueuedRequest request)

@@ -67,6 +67,9 @@ public:
     QCoro::Task<SysResult> sendSys(SysCommand cmd, SysSubscriber to, QByteArray payload = {},
                                    int timeoutMs = kDefaultSysTimeoutMs, bool appendCrc = true,
                                    bool expectReply = true);
+    // True once no request is queued or on its way (at once when none is);
+    // false when timeoutMs passed first. Requests queued meanwhile count too.
+    QCoro::Task<bool> drained(int timeoutMs);
 
     bool isSerialOpen() const;
     bool isBLEConnected() const;
@@ -176,6 +179,8 @@ private:
     std::optional<SysPacket> _inFlight;
     std::optional<OneShot<SysPacket>> _pendingReply;
     std::optional<OneShot<SysResult>> _inFlightDone;
+    // Waiters of drained(), told when the queue runs empty.
+    std::vector<OneShot<bool>> _drainWaiters;
 
     QString _lineBuffer;
     std::vector<LineListener> _lineListeners;

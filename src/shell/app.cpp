@@ -35,6 +35,7 @@ MyApp::MyApp(const PlatformServices &platform, AppConfig config, QWidget *window
 MyApp::~MyApp()
 {
     // The screen goes before the objects it borrows, the device before its link.
+    delete m_closing;
     delete m_home;
     delete m_firmwareContext;
     m_auth.reset();
@@ -86,6 +87,8 @@ QCoro::Task<void> MyApp::start()
     m_home = new HomeScreen(*m_settings, *m_link, *m_devices, m_platform, m_versionChecker.get(), m_config, this);
     layout()->addWidget(m_home);
     m_home->show();
+    // Closing the window first ends what runs on the device.
+    m_closing = new CloseSequence(m_window, *m_link, *m_devices, m_home, *m_platform.scheduler, this);
 }
 
 QString MyApp::title() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/app_config.h"
+#include "shell/close_sequence.h"
 #include "shell/home_screen.h"
 #include "platform/platform_services.h"
 
@@ -46,6 +47,8 @@ public:
     // The run's one account session at the maker's portal.
     AuthService *authService() const { return m_auth.get(); }
     Localization *localization() const { return m_localization; }
+    // What the window's close runs through; none before the home screen shows.
+    CloseSequence *closeSequence() const { return m_closing; }
 
     // The window title in the active language.
     QString title() const;
@@ -72,4 +75,5 @@ private:
     std::unique_ptr<NetworkManifestFetcher> m_networkFetcher;
     std::unique_ptr<VersionChecker> m_versionChecker;
     QPointer<HomeScreen> m_home;
+    QPointer<CloseSequence> m_closing;
 };

@@ -331,6 +331,15 @@ void HomeScreen::openDrawer()
     m_drawer->open();
 }
 
+void HomeScreen::closePane()
+{
+    QObject::disconnect(&m_devices, &QVDeviceManager::changed, this, &HomeScreen::rebuild);
+    if (m_loadingDevice)
+        QObject::disconnect(m_loadingDevice, &QvDevice::dataLoaded, this, nullptr);
+    m_pane = Pane::None;
+    showMain(nullptr);
+}
+
 void HomeScreen::openHelp()
 {
     if (QvDevice *device = m_devices.device()) {

@@ -58,6 +58,9 @@ public:
     QCoro::Task<bool> handleSaveBleConfig(AdapterDraft draft);
     void openHelp();
     void openDrawer();
+    // For the program's close: the pane goes and nothing is built any more.
+    // Its pages queue, as they go, the commands that leave their menu points.
+    void closePane();
 
     bool bleActive() const { return m_bleActive; }
     bool serialActive() const { return m_serialActive; }

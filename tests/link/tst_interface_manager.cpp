@@ -312,6 +312,37 @@ private Q_SLOTS:
         QCOMPARE(second->value().reply->payload(), QByteArray(1, 0x02));
     }
 
+    // The program's close waits for what is queued: the wait ends when the
+    // last reply is in, also for requests queued while it waits, and no
+    // later than its limit when the device is slow.
+    void drainedWaitsForTheQueueWithinItsLimit_data()
+    {
+        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<bool>("drained");
+        QTest::newRow("replies in time") << 1000 << true;
+        QTest::newRow("limit first") << 100 << false;
+    }
+    void drainedWaitsForTheQueueWithinItsLimit()
+    {
+        QFETCH(int, limitMs);
+        QFETCH(bool, drained);
+        r->run(r->manager->connectSerialPortByName(QStringLiteral("/dev/ttyUSB0")));
+        QVERIFY(r->run(r->manager->drained(0)));
+        auto first = send(SysCommand::CMDWriteEEP, QByteArray(1, 0x01));
+        CoroResult<bool> empty(r->manager->drained(limitMs));
+        auto second = send(SysCommand::CMDWriteEEP, QByteArray(1, 0x02));
+        // Each reply comes 60 ms after its request.
+        for (char k = 1; k <= 2; ++k) {
+            r->scheduler.advance(60);
+            QVERIFY(k == 2 || !empty.done());
+            r->serial.receive(replyFrame(SysCommand::CMDWriteEEP, QByteArray(1, k)));
+            r->scheduler.advance(0);
+        }
+        QVERIFY(second->done());
+        QVERIFY(empty.done());
+        QCOMPARE(empty.value(), drained);
+    }
+
     void requestsWithoutALinkTimeOut()
     {
         auto request = send(SysCommand::CMDGetSystemInfo);

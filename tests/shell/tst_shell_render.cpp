@@ -1,13 +1,16 @@
 #include "gallery_dir.h"
+#include "shell/close_sequence.h"
 #include "shell/widgets/connected_view.h"
 #include "shell/widgets/disconnected_view.h"
 #include "settings/l10n/app_localizations.h"
+#include "ui/kit/prompt_dialog.h"
 #include "ui/kit/side_panel.h"
 #include "shell/widgets/snack_bar.h"
 #include "recording_pages.h"
 #include "shell_fixture.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QtTest>
 
 // Draws the main screens in both languages and both themes into PNG files
@@ -131,6 +134,39 @@ private slots:
         f.settle();
         QTest::qWait(300);
         save(f.window, QStringLiteral("settings_") + suffix);
+    }
+
+    // Closing while the device refuses to leave its menu: the pilot is asked.
+    void closeQuestion_data() { screens_data(); }
+    void closeQuestion()
+    {
+        ShellFixture f(rowOptions());
+        f.home().handleSerialPressed();
+        QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
+        Q_EMIT f.openSheet()->list()->itemActivated(f.openSheet()->list()->item(0));
+        QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
+        f.devices().device()->setCurrentMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_N);
+        f.serial.answer = [](const FakeDeviceLink::Request &request) -> std::optional<QByteArray> {
+            if (request.cmd == SysCommand::CMDMenuControl && request.payload.startsWith(char(MenuControl::enter)))
+                return QByteArray(1, 1);
+            return std::nullopt;
+        };
+        f.window.close();
+        CloseSequence *closing = f.app->closeSequence();
+        QVERIFY(f.settleUntil([&] { return closing->stage() == CloseSequence::Stage::asking; }));
+        QTest::qWait(300);
+        // The question is a window of its own: drawn over the window's middle, where it opens.
+        PromptDialog *question = closing->question();
+        QVERIFY(question->isVisible());
+        QPixmap shot = f.window.grab();
+        {
+            QPainter painter(&shot);
+            const QPixmap dialog = question->grab();
+            painter.drawPixmap(QRect(QPoint(), dialog.size()).translated(shot.rect().center() - dialog.rect().center()), dialog);
+        }
+        QVERIFY(shot.save(outputDir() + QStringLiteral("/close_question_") + rowSuffix() + QStringLiteral(".png")));
+        question->press(CloseSequence::closeAnywayButton);
+        QVERIFY(f.settleUntil([&] { return !f.window.isVisible(); }));
     }
 
     void adapterSettings_data() { screens_data(); }
