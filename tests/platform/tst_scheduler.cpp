@@ -142,12 +142,14 @@ private Q_SLOTS:
         auto scheduler = std::make_unique<QtScheduler>();
         auto context = std::make_unique<QObject>();
         Scheduler::TimerId second = 0;
-        scheduler->callLater(5, nullptr, [&] {
+        // Far enough apart that a busy machine between two of these lines
+        // does not change which is due first.
+        scheduler->callLater(50, nullptr, [&] {
             ran << "first";
             scheduler->cancel(second);
         });
-        second = scheduler->callLater(5, nullptr, [&] { ran << "cancelled by the first"; });
-        scheduler->callLater(5, context.get(), [&] { ran << "context gone"; });
+        second = scheduler->callLater(50, nullptr, [&] { ran << "cancelled by the first"; });
+        scheduler->callLater(50, context.get(), [&] { ran << "context gone"; });
         const auto early = scheduler->callLater(1, nullptr, [&] { ran << "early"; });
         context.reset();
         QTRY_COMPARE_WITH_TIMEOUT(ran.size(), 2, 2000);
