@@ -25,6 +25,12 @@ inline constexpr double connectRatioBridge = 1.10;
 inline constexpr double idleCpuPercent = 0.5;
 inline constexpr int idleSeconds = 10;
 inline constexpr double memoryMb = 60;
+// A close (the window's, or a signal's) waits up to 2 s for the device to
+// take what ends its work; the rest of the run gets half a second.
+inline constexpr double closeMs = 2500;
+// How late the controller answers while a close is measured: a slow hub or
+// a Bluetooth link.
+inline constexpr int lateReplyMs = 60;
 } // namespace goals
 
 // The resident memory of a process ("self": this one) in MB; -1 when unknown.

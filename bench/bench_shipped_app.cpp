@@ -17,6 +17,15 @@
 //     second while connected and idle (target: at most 0.5 % of a core).
 //   BM_ShippedEveryPageShown: the host's resident memory once every page of
 //     every section has been shown (target: under 60 MB).
+//   BM_ShippedCloseOnSignal/<situation>: SIGTERM to the host's exit, the
+//     controller answering 60 ms late, while connected and idle, during a
+//     failsafe capture, and right after five quick presses of a trim
+//     slider's plus (writes on their way, the page's menu point held).
+//     Targets: every close within the device's 2 s budget plus 0.5 s, and
+//     the controller out of its menus after each (a count, not a failure).
+//     A host that still runs after twice the target (it asks the pilot) gets
+//     a second SIGTERM, which ends it at once; second_signal counts those,
+//     and a host that outlives that too ends the benchmark with an error.
 // Runs inside the serial namespace with a Secret Service (scripts/bench.sh).
 // TARVIK_SHIPPED_HOST names another host probe (a build to compare with).
 
@@ -30,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -96,6 +106,27 @@ public:
         return line(timeoutMs);
     }
     qint64 pid() const { return m_process.processId(); }
+    // Sends SIGTERM and waits for the process to end, up to patienceMs; then
+    // sends it again, as a session that ends does. The time until the end,
+    // and whether it took the second signal; nothing when the process did
+    // not end by itself even then, or a signal killed it.
+    struct Ended {
+        std::chrono::nanoseconds after;
+        bool secondSignal;
+    };
+    std::optional<Ended> terminate(int patienceMs)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        m_process.terminate();
+        const bool first = m_process.waitForFinished(patienceMs);
+        if (!first) {
+            m_process.terminate();
+            m_process.waitForFinished(patienceMs);
+        }
+        if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
+            return std::nullopt;
+        return Ended{std::chrono::steady_clock::now() - t0, !first};
+    }
 
 private:
     QProcess m_process;
@@ -205,6 +236,29 @@ public:
         return true;
     }
 
+    // The menu type the controller is in (0: out of its menus), -1 when it
+    // does not say.
+    int controllerMenu(int *point = nullptr)
+    {
+        const auto f = figures(m_line.ask("menu"));
+        if (!f.count("menu"))
+            return -1;
+        if (point)
+            *point = int(f.at("point"));
+        return int(f.at("menu"));
+    }
+
+    bool controllerIn(int menu, int point, int timeoutMs)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 10) {
+            int at = -1;
+            if (controllerMenu(&at) == menu && at == point)
+                return true;
+            pause(10);
+        }
+        return false;
+    }
+
     Child m_line;
     Child m_host;
     QTemporaryDir m_home;
@@ -298,11 +352,104 @@ void BM_ShippedEveryPageShown(benchmark::State &state)
     state.SetLabel(label(QStringLiteral("memory target %1 MB %2").arg(goals::memoryMb).arg(verdict(rss < goals::memoryMb))));
 }
 
+// What the pilot has started on the controller when the close comes.
+enum class Situation {
+    idle,
+    failsafeCapture, // RC System, Failsafe: Start scan (receiver menu, point N)
+    trimPresses,     // Parameter, Flight trimming (parameter menu, point A): plus, five times
+};
+
+// Brings the connected host into the situation; false with the reason.
+bool enter(ShippedRig &rig, Situation situation, const char **error)
+{
+    switch (situation) {
+    case Situation::idle:
+        return true;
+    case Situation::failsafeCapture:
+        if (rig.m_host.ask("open sectionRcSystem rxFailsafeTitle") != "ok"
+            || rig.m_host.ask("press startScan 1") != "ok") {
+            *error = "the failsafe page or its Start scan was not on screen";
+            return false;
+        }
+        if (!rig.controllerIn(1, 13, 3000)) {
+            *error = "the failsafe capture did not start on the controller";
+            return false;
+        }
+        return true;
+    case Situation::trimPresses:
+        if (rig.m_host.ask("open sectionParameters flightTrimmingTitle") != "ok") {
+            *error = "the flight trimming page was not on screen";
+            return false;
+        }
+        if (!rig.controllerIn(3, 0, 3000)) {
+            *error = "the flight trimming page did not hold its menu point";
+            return false;
+        }
+        // The close comes while the writes are on their way.
+        if (rig.m_host.ask("press sliderPlus 5") != "ok") {
+            *error = "no slider's plus on screen";
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void BM_ShippedCloseOnSignal(benchmark::State &state, Situation situation)
+{
+    std::vector<double> closes;
+    int outOfMenus = 0;
+    int secondSignals = 0;
+    for (auto _ : state) {
+        ShippedRig rig;
+        if (!rig.openConnected(state))
+            return;
+        // Past the connected view's intro.
+        pause(2000);
+        rig.m_line.ask(QByteArray::number(goals::lateReplyMs).prepend("late "));
+        const char *error = nullptr;
+        if (!enter(rig, situation, &error)) {
+            state.SkipWithError(error);
+            return;
+        }
+        // A close that waits past twice its target waits for the pilot.
+        const auto ended = rig.m_host.terminate(int(2 * goals::closeMs));
+        if (!ended) {
+            state.SkipWithError("the host did not end by itself after SIGTERM, twice");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(ended->after).count());
+        closes.push_back(std::chrono::duration<double, std::milli>(ended->after).count());
+        secondSignals += ended->secondSignal;
+        if (rig.controllerMenu() == 0)
+            ++outOfMenus;
+    }
+    const double longest = closes.empty() ? 0 : *std::max_element(closes.begin(), closes.end());
+    const int runs = int(closes.size());
+    state.counters["close_ms"] = median(closes);
+    state.counters["longest_close_ms"] = longest;
+    state.counters["out_of_menus"] = outOfMenus;
+    state.counters["runs"] = runs;
+    state.counters["second_signal"] = secondSignals;
+    state.SetLabel(label(QStringLiteral("close target %1 ms %2, out of its menus %3/%4 %5")
+                             .arg(goals::closeMs)
+                             .arg(verdict(longest <= goals::closeMs))
+                             .arg(outOfMenus)
+                             .arg(runs)
+                             .arg(verdict(outOfMenus == runs))));
+}
+
 } // namespace
 
 BENCHMARK(BM_ShippedConnectToReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_ShippedIdleConnected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShippedEveryPageShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ShippedCloseOnSignal, idle, Situation::idle)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ShippedCloseOnSignal, failsafe_capture, Situation::failsafeCapture)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ShippedCloseOnSignal, trim_presses, Situation::trimPresses)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {

@@ -7,6 +7,9 @@
 //   clear    forget the requests heard so far          -> "ok"
 //   ready    whether the parameter load is over        -> "1" or "0"
 //   connect  the connect's figures since the last clear -> "key=value ..." or "none"
+//   late <ms>  answer every request this much later    -> "ok"
+//   menu     the menu point the controller is in        -> "menu=<type> point=<point>"
+//            (menu=0: out of its menus)
 // It ends at the end of its input.
 
 #include "pty_harness.h"
@@ -17,8 +20,10 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 
 int main(int argc, char **argv)
 {
@@ -50,6 +55,14 @@ int main(int argc, char **argv)
                             w->largestGapAfterParameterMs, w->largestGapMs);
             else
                 std::printf("none\n");
+        } else if (command.starts_with("late ")) {
+            line.latencyUs = std::atoi(command.c_str() + 5) * 1000;
+            std::printf("ok\n");
+        } else if (command == "menu") {
+            const auto [type, point] = line.withController([](sim::SimulatedController &c) {
+                return std::pair{c.menuType(), c.menuPoint()};
+            });
+            std::printf("menu=%d point=%d\n", type, point);
         } else {
             std::printf("unknown\n");
         }

@@ -5,6 +5,12 @@
 //   usb    presses the USB button of the view on screen   -> "ok" or "none"
 //   pages  opens every section from the drawer and every page of it, as a
 //          pilot would, waiting for each to settle          -> "pages=<n>"
+//   open <section> <page>  opens a section from the drawer, then one of its
+//          pages, each named by the getter of its text in the catalogue
+//          (sectionRcSystem rxFailsafeTitle)            -> "ok" or "none"
+//   press <name> <n>  clicks the first button on screen whose accessible
+//          name is that text (startScan, sliderPlus) n times in a row
+//                                                          -> "ok" or "none"
 // It ends at the end of its input.
 
 #include "host_window.h"
@@ -19,6 +25,8 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <map>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +56,34 @@ QListWidget *drawerList(QMainWindow &window)
 void activate(QListWidget *list, int row)
 {
     QMetaObject::invokeMethod(list, "itemClicked", Q_ARG(QListWidgetItem *, list->item(row)));
+}
+
+// Whether a text on screen is the catalogue's text of this getter, in
+// either language. The host knows libApp by its entry point only: the
+// catalogue's own lookup is out of reach, its texts are not.
+bool isText(const QString &shown, const QByteArray &getter)
+{
+    static const std::map<QByteArray, std::pair<const char *, const char *>> texts{
+#define TEXT(name, en, de) {#name, {en, de}},
+#include "settings/l10n/texts/all.def"
+#undef TEXT
+    };
+    const auto found = texts.find(getter);
+    return found != texts.end()
+        && (shown == QString::fromUtf8(found->second.first) || shown == QString::fromUtf8(found->second.second));
+}
+
+// Activates the drawer's row that shows this text; false when none does.
+bool activateRow(QMainWindow &window, const QByteArray &text)
+{
+    QListWidget *list = drawerList(window);
+    for (int row = 0; list && row < list->count(); ++row) {
+        if (isText(list->item(row)->text(), text) && (list->item(row)->flags() & Qt::ItemIsEnabled)) {
+            activate(list, row);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Walks the sections from section on, each page of each; calls done with the
@@ -117,8 +153,38 @@ void answer(const char *text)
     std::fflush(stdout);
 }
 
+// Opens a section, then one of its pages, each once the screen settled.
+void openPage(QMainWindow &window, const QByteArray &section, const QByteArray &page)
+{
+    if (!activateRow(window, section)) {
+        answer("none");
+        return;
+    }
+    QTimer::singleShot(kSettleMs, &window, [&window, page] {
+        if (!activateRow(window, page)) {
+            answer("none");
+            return;
+        }
+        QTimer::singleShot(kSettleMs, &window, [] { answer("ok"); });
+    });
+}
+
+void press(QMainWindow &window, const QByteArray &name, int times)
+{
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && isText(button->accessibleName(), name)) {
+            for (int i = 0; i < times; ++i)
+                button->click();
+            answer("ok");
+            return;
+        }
+    }
+    answer("none");
+}
+
 void obey(QMainWindow &window, const QByteArray &command)
 {
+    const QList<QByteArray> words = command.split(' ');
     if (command == "usb") {
         QWidget *row = shown(window, "connectionRow");
         auto *button = row ? row->findChild<QAbstractButton *>(QStringLiteral("serialButton")) : nullptr;
@@ -130,6 +196,10 @@ void obey(QMainWindow &window, const QByteArray &command)
         answer("ok");
     } else if (command == "pages") {
         new PageWalk(window, [](int pages) { answer(qPrintable(QStringLiteral("pages=%1").arg(pages))); });
+    } else if (words.size() == 3 && words.first() == "open") {
+        openPage(window, words.at(1), words.at(2));
+    } else if (words.size() == 3 && words.first() == "press") {
+        press(window, words.at(1), words.at(2).toInt());
     } else {
         answer("unknown");
     }
