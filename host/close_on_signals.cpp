@@ -68,7 +68,9 @@ void CloseOnSignals::onSignal()
     for (; count > 0; --count) {
         if (m_closeAsked) {
             handleSignals(SIG_DFL);
-            QCoreApplication::quit();
+            // Not quit(): it asks the windows to close first, and the close
+            // under way (or its question to the pilot) refuses.
+            QCoreApplication::exit(0);
             return;
         }
         m_closeAsked = true;

@@ -70,7 +70,8 @@ int runHost(int argc, char **argv, const std::function<void(QMainWindow &)> &aft
     // Closing the main window, the last one, ends the application.
     QApplication::setQuitOnLastWindowClosed(true);
 
-    HostWindow window;
+    auto owned = std::make_unique<HostWindow>();
+    HostWindow &window = *owned;
     QLibrary library(appLibraryPath());
     auto start = reinterpret_cast<TarvikAppStartFn>(library.resolve(TARVIK_APP_ENTRY_SYMBOL));
     QWidget *content = start ? start(&window, TARVIK_VERSION) : nullptr;
@@ -89,5 +90,11 @@ int runHost(int argc, char **argv, const std::function<void(QMainWindow &)> &aft
     window.show();
     if (afterShow)
         QTimer::singleShot(0, &window, [&window, afterShow] { afterShow(window); });
-    return app.exec();
+    const int code = app.exec();
+    // A run ended while the pilot was being asked (a second signal) leaves
+    // waits on that question: the window's end resumes them through the
+    // event queue, which must run once more for them to finish.
+    owned.reset();
+    QCoreApplication::sendPostedEvents();
+    return code;
 }

@@ -102,6 +102,20 @@ private:
 
 } // namespace
 
+// A simulated controller on a pseudo-terminal, in this process; the test is
+// skipped where no pty can stand in for a port. The test's preferences name
+// its port.
+#define CONTROLLER_LINE(line)                                                                                          \
+    PtyHarness pty;                                                                                                    \
+    if (!pty.open()) {                                                                                                 \
+        if (!PtyHarness::skipReason().isEmpty())                                                                       \
+            QSKIP(qPrintable(pty.error()));                                                                            \
+        QFAIL(qPrintable(pty.error()));                                                                                \
+    }                                                                                                                  \
+    PtySimulator line(pty.masterFd(), vnplusController());                                                             \
+    line.start();                                                                                                      \
+    writePreferences(pty.deviceName())
+
 class TstHostSignals : public QObject
 {
     Q_OBJECT
@@ -168,20 +182,49 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, menu);
         QFETCH(int, point);
-        PtyHarness pty;
-        if (!pty.open()) {
-            if (!PtyHarness::skipReason().isEmpty())
-                QSKIP(qPrintable(pty.error()));
-            QFAIL(qPrintable(pty.error()));
-        }
-        PtySimulator line(pty.masterFd(), vnplusController());
-        line.start();
-        const auto at = [&line](int type, int at) {
-            return line.withController([&](const SimulatedController &c) { return c.menuType() == type && c.menuPoint() == at; });
-        };
-        writePreferences(pty.deviceName());
-
+        CONTROLLER_LINE(line);
         Hand host;
+        connectAndOpen(line, host, section, page, control, menu, point);
+        if (QTest::currentTestFailed())
+            return;
+
+        host.signal(SIGTERM);
+        QVERIFY(host.ended(15000));
+        QCOMPARE(line.withController([](const SimulatedController &c) { return c.menuEntries().last(); }), (MenuEntry{0, 0}));
+        QVERIFY(at(line, 0, 0));
+        QVERIFY(host.endedCleanly());
+    }
+
+    // The controller will not leave the capture, so the close asks the pilot;
+    // nobody answers, and a second signal ends the run all the same.
+    void secondSignalEndsTheRunWhileAsked()
+    {
+        CONTROLLER_LINE(line);
+        Hand host;
+        line.withController([](SimulatedController &c) { c.receiverFunctions().refusedLeaves = 1000; });
+        connectAndOpen(line, host, QStringLiteral("RC System"), QStringLiteral("Failsafe position"),
+                       QStringLiteral("Start scan"), 1, 13);
+        if (QTest::currentTestFailed())
+            return;
+
+        host.signal(SIGTERM);
+        QVERIFY(host.askUntil(QStringLiteral("dialog"), "The device is still in its menu", 10000));
+        host.signal(SIGINT);
+        QVERIFY(host.ended(10000));
+        QVERIFY(host.endedCleanly());
+    }
+
+private:
+    static bool at(PtySimulator &line, int type, int point)
+    {
+        return line.withController([&](const SimulatedController &c) { return c.menuType() == type && c.menuPoint() == point; });
+    }
+
+    // Starts the host on line's port, connects, and starts control on the
+    // section's page, until the controller is at its menu point.
+    void connectAndOpen(PtySimulator &line, Hand &host, const QString &section, const QString &page,
+                        const QString &control, int menu, int point)
+    {
         QVERIFY(host.start(environment()));
         QCOMPARE(host.ask(QStringLiteral("press Scan/Connect USB")), QByteArray("ok"));
         QVERIFY(host.askUntil(QStringLiteral("view"), "connected", 20000));
@@ -189,14 +232,7 @@ private slots:
         QCOMPARE(host.ask(QStringLiteral("row ") + section), QByteArray("ok"));
         QVERIFY(host.askUntil(QStringLiteral("row ") + page, "ok", 5000));
         QVERIFY(host.askUntil(QStringLiteral("press ") + control, "ok", 5000));
-        QVERIFY(QTest::qWaitFor([&] { return at(menu, point); }, 5000));
-
-        host.signal(SIGTERM);
-        QVERIFY(host.ended(15000));
-        QCOMPARE(line.withController([](const SimulatedController &c) { return c.menuEntries().last(); }), (MenuEntry{0, 0}));
-        QVERIFY(at(0, 0));
-        QVERIFY(host.endedCleanly());
-        line.stop();
+        QVERIFY(QTest::qWaitFor([&] { return at(line, menu, point); }, 5000));
     }
 };
 
