@@ -118,7 +118,7 @@ private slots:
         {
             QObject owner;
             f.home().showStandingMessage(&owner, {&AppLocalizations::rxFailsafeStillLive, &AppLocalizations::sendAgain, [] {}});
-            f.home().showMessage(QStringLiteral("Demo-Modus aktiviert"));
+            f.home().showMessage(AppLocalizations::of(&f.home())->demoModeActivated());
             f.settle();
             save(f.window, QStringLiteral("standing_message_") + suffix);
             // On a narrow window the texts wrap to more lines.
