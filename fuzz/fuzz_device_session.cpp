@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QList<MenuStatus> live;
     const QObject owner;
     device->setMenuStatusCallback([&live](const MenuStatus &status) { live << status; }, &owner);
-    std::optional<bool> wrote, entered;
+    std::optional<DeviceAnswer> wrote, entered;
     std::optional<int> menuValue;
     QCoro::Task<> writing = keep(device->sysWriteEep(1120, -5), &wrote);
     QCoro::Task<> entering = keep(device->sysEnterMenu(MenuType::SETUP_MENU, MenuPoint::POINT_G), &entered);

@@ -38,6 +38,32 @@ enum class SystemState {
 };
 std::optional<SystemState> systemStateFromCode(int code);
 
+// What became of one command to the device. A command without an answer in
+// time is not a refusal: the device may have taken it all the same, so what
+// the program believes of the device must not follow it either way. Converts
+// to true only when the device took the command.
+class DeviceAnswer
+{
+public:
+    enum class Kind { taken, refused, none };
+
+    constexpr DeviceAnswer(Kind kind = Kind::none) : m_kind(kind) {}
+    static constexpr DeviceAnswer taken() { return Kind::taken; }
+    static constexpr DeviceAnswer refused() { return Kind::refused; }
+    static constexpr DeviceAnswer none() { return Kind::none; }
+
+    constexpr operator bool() const { return m_kind == Kind::taken; }
+    constexpr Kind kind() const { return m_kind; }
+    // The device said no: it did not take the command.
+    constexpr bool isRefused() const { return m_kind == Kind::refused; }
+    // No answer came (a time-out, a lost reply, a link gone): taken or not
+    // is unknown.
+    constexpr bool isUnanswered() const { return m_kind == Kind::none; }
+
+private:
+    Kind m_kind;
+};
+
 // Device menus, sent as their index.
 enum class MenuType {
     NO_MENU = 0,

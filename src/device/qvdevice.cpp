@@ -137,11 +137,44 @@ void QvDevice::deliverMenuStatus(const MenuStatus &status)
 
 void QvDevice::setCurrentMenu(MenuType type, MenuPoint point)
 {
-    if (m_currentMenuType == type && m_currentMenuPoint == point)
+    m_menuRead = MenuPlace{type, point};
+}
+
+void QvDevice::recordEnter(MenuPlace place, DeviceAnswer answer)
+{
+    if (answer.isRefused())
+        return; // the device stays where it was
+    if (answer.isUnanswered()) {
+        if (!m_menuUnanswered.contains(place))
+            m_menuUnanswered.append(place);
         return;
-    m_currentMenuType = type;
-    m_currentMenuPoint = point;
-    Q_EMIT currentMenuChanged();
+    }
+    m_menuUnanswered.clear();
+    m_menuRead = place;
+    if (std::exchange(m_menuTaken, place) != place)
+        Q_EMIT currentMenuChanged();
+}
+
+std::optional<MenuType> QvDevice::currentMenuType() const
+{
+    return m_menuTaken ? std::optional(m_menuTaken->first) : std::nullopt;
+}
+
+std::optional<MenuPoint> QvDevice::currentMenuPoint() const
+{
+    return m_menuTaken ? std::optional(m_menuTaken->second) : std::nullopt;
+}
+
+bool QvDevice::mayBeAt(MenuType type, MenuPoint point) const
+{
+    const MenuPlace place{type, point};
+    return m_menuTaken == place || m_menuUnanswered.contains(place);
+}
+
+bool QvDevice::mayBeInMenu() const
+{
+    const auto inMenu = [](const MenuPlace &place) { return place.first != MenuType::NO_MENU; };
+    return (m_menuTaken && inMenu(*m_menuTaken)) || std::any_of(m_menuUnanswered.begin(), m_menuUnanswered.end(), inMenu);
 }
 
 std::optional<RxType> QvDevice::getRxType(int code)

@@ -98,8 +98,8 @@ public:
     // Hands a menu-open status to the listener, if any and alive.
     void deliverMenuStatus(const MenuStatus &status);
 
-    // Records the current menu point without traffic; currentMenuChanged
-    // tells when it is another than before.
+    // Records the point that sysReadMenuData reads, without traffic. It says
+    // nothing of where the device is: only the answers to enters do.
     void setCurrentMenu(MenuType type, MenuPoint point);
     // The receiver protocol of a code, none for an unknown code.
     static std::optional<RxType> getRxType(int code);
@@ -118,7 +118,9 @@ public:
     // or none with *error set (records before a bad one stay merged).
     std::optional<QList<int>> parseDeviceDataPacket(const QByteArray &payload,
                                                     QString *error = nullptr);
-    QCoro::Task<bool> sysWriteEep(int id, int value);
+    QCoro::Task<DeviceAnswer> sysWriteEep(int id, int value);
+    // Reads one parameter's record again; false without an answer.
+    QCoro::Task<bool> sysReloadParameter(int id);
     QCoro::Task<bool> sysLoadRxData();
     QCoro::Task<bool> sysLoadSwashData();
     QCoro::Task<bool> sysLoadStyleData(int bank);
@@ -137,21 +139,23 @@ public:
     QCoro::Task<bool> sysGetMenuStatus();
 
     // Menu and stick control.
-    QCoro::Task<bool> sysEnterMenu(MenuType type, MenuPoint point);
-    // The current menu point's value 0 to 255; 255 without a current point or
+    // Taken, the point is where the device is (currentMenuPoint); without an
+    // answer the device may be there as well (mayBeAt).
+    QCoro::Task<DeviceAnswer> sysEnterMenu(MenuType type, MenuPoint point);
+    // The value of the point recorded by setCurrentMenu 0 to 255; 255 without a current point or
     // on failure.
     QCoro::Task<int> sysGetMenuData();
     // The same, with none without a current point or an answer: a stored 255
     // told apart from a read that failed.
     QCoro::Task<std::optional<int>> sysReadMenuData();
-    QCoro::Task<bool> sysSetMenuData(MenuType type, MenuPoint point, int value);
-    QCoro::Task<bool> sysSendStickControl(int selector, int value);
+    QCoro::Task<DeviceAnswer> sysSetMenuData(MenuType type, MenuPoint point, int value);
+    QCoro::Task<DeviceAnswer> sysSendStickControl(int selector, int value);
     // The value of a menu point, named in the request (not the current
     // point): none when the device gave no answer. The demo device answers
     // from the values it holds, without traffic.
     QCoro::Task<std::optional<int>> sysReadMenuValue(MenuType type, MenuPoint point);
-    // Sets it; true once the device took it (in demo mode at once).
-    QCoro::Task<bool> sysWriteMenuValue(MenuType type, MenuPoint point, int value);
+    // Sets it; taken in demo mode at once.
+    QCoro::Task<DeviceAnswer> sysWriteMenuValue(MenuType type, MenuPoint point, int value);
     // What the demo device holds at a point until a write changes it.
     void holdDemoMenuValue(MenuType type, MenuPoint point, int value);
 
@@ -202,9 +206,16 @@ public:
     const std::optional<QString> &fwDataVersion() const { return m_fwDataVersion; }
     const std::optional<QString> &fwNotes() const { return m_fwNotes; }
 
-    // The menu point of the last successful enter (or setCurrentMenu).
-    std::optional<MenuType> currentMenuType() const { return m_currentMenuType; }
-    std::optional<MenuPoint> currentMenuPoint() const { return m_currentMenuPoint; }
+    // The menu point the device took last, by its answer to an enter; none
+    // before the first.
+    std::optional<MenuType> currentMenuType() const;
+    std::optional<MenuPoint> currentMenuPoint() const;
+    // Whether the device may stand at (type, point): it took that point
+    // last, or an enter of it got no answer since.
+    bool mayBeAt(MenuType type, MenuPoint point) const;
+    // Whether the device may stand in any menu point rather than out of
+    // its menus, by the same rule.
+    bool mayBeInMenu() const;
 
     // --- Keep-alive state ---------------------------------------------------------
 
@@ -234,7 +245,7 @@ signals:
     void statusChanged();
     // The full parameter load ended (with or without success).
     void dataLoaded();
-    // The device took another menu point than the one recorded before.
+    // The device took another menu point than the one it took before.
     void currentMenuChanged();
 
 protected:
@@ -271,8 +282,14 @@ private:
     std::optional<QString> m_fwDataVersion;
     std::optional<QString> m_fwNotes;
 
-    std::optional<MenuType> m_currentMenuType;
-    std::optional<MenuPoint> m_currentMenuPoint;
+    using MenuPlace = std::pair<MenuType, MenuPoint>;
+    // Called with every answer to an enter of place.
+    void recordEnter(MenuPlace place, DeviceAnswer answer);
+    // The point the device took last; the points whose enter got no answer
+    // since; the point sysReadMenuData reads.
+    std::optional<MenuPlace> m_menuTaken;
+    QList<MenuPlace> m_menuUnanswered;
+    std::optional<MenuPlace> m_menuRead;
     // The demo device's menu values by (type, point).
     std::map<std::pair<int, int>, int> m_demoMenuValues;
 

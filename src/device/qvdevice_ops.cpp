@@ -53,10 +53,13 @@ QByteArray parameterRequest(int firstId, int count)
     return payload;
 }
 
-// A reply that says yes: byte 0 is 0.
-bool accepted(const std::optional<QByteArray> &payload)
+// A reply that says yes: byte 0 is 0. Any other reply is a refusal; none
+// leaves it open whether the device took the command.
+DeviceAnswer answerOf(const std::optional<QByteArray> &payload)
 {
-    return payload && !payload->isEmpty() && payload->at(0) == 0;
+    if (!payload)
+        return DeviceAnswer::none();
+    return !payload->isEmpty() && payload->at(0) == 0 ? DeviceAnswer::taken() : DeviceAnswer::refused();
 }
 
 // One exchange of a device operation with the application, with the
@@ -213,17 +216,18 @@ std::optional<QList<int>> QvDevice::parseDeviceDataPacket(const QByteArray &payl
     return ids;
 }
 
-QCoro::Task<bool> QvDevice::sysWriteEep(int id, int value)
+QCoro::Task<DeviceAnswer> QvDevice::sysWriteEep(int id, int value)
 {
     // The wire carries 16 bits each; the parameter's own limits are checked
-    // by the parameter before it writes.
+    // by the parameter before it writes. Nothing is sent: the device has
+    // not taken it.
     if (id < 0 || id > 0xFFFF || value < -0x8000 || value > 0xFFFF)
-        co_return false;
+        co_return DeviceAnswer::refused();
 
     QByteArray payload(1, writeEepSubCode);
     put16(payload, id);
     put16(payload, value);
-    co_return accepted(co_await pausedExchange(this, SysCommand::CMDWriteEEP, std::move(payload)));
+    co_return answerOf(co_await pausedExchange(this, SysCommand::CMDWriteEEP, std::move(payload)));
 }
 
 namespace {
@@ -260,6 +264,11 @@ QCoro::Task<bool> reloadBlocks(QPointer<QvDevice> device, QList<std::pair<int, i
 
 } // namespace
 
+QCoro::Task<bool> QvDevice::sysReloadParameter(int id)
+{
+    return reloadRecords(this, {id}, 1);
+}
+
 QCoro::Task<bool> QvDevice::sysLoadRxData()
 {
     return reloadRecords(this, {2010, 2018}, 8);
@@ -286,16 +295,15 @@ QCoro::Task<bool> QvDevice::sysLoadReceiverData()
 
 // --- Menu and stick control ------------------------------------------------------
 
-QCoro::Task<bool> QvDevice::sysEnterMenu(MenuType type, MenuPoint point)
+QCoro::Task<DeviceAnswer> QvDevice::sysEnterMenu(MenuType type, MenuPoint point)
 {
     QPointer<QvDevice> self(this);
-    const bool ok = accepted(co_await pausedExchange(this, SysCommand::CMDMenuControl,
-                                                     menuRequest(MenuControl::enter, type, point)));
+    const DeviceAnswer answer = answerOf(co_await pausedExchange(this, SysCommand::CMDMenuControl,
+                                                                 menuRequest(MenuControl::enter, type, point)));
     if (!self)
-        co_return false;
-    if (ok)
-        setCurrentMenu(type, point);
-    co_return ok;
+        co_return answer;
+    recordEnter({type, point}, answer);
+    co_return answer;
 }
 
 QCoro::Task<int> QvDevice::sysGetMenuData()
@@ -306,28 +314,28 @@ QCoro::Task<int> QvDevice::sysGetMenuData()
 
 QCoro::Task<std::optional<int>> QvDevice::sysReadMenuData()
 {
-    if (!m_currentMenuType || !m_currentMenuPoint)
+    if (!m_menuRead)
         co_return std::nullopt;
     const std::optional<QByteArray> reply = co_await pausedExchange(
-        this, SysCommand::CMDMenuControl, menuRequest(MenuControl::getValue, *m_currentMenuType, *m_currentMenuPoint));
+        this, SysCommand::CMDMenuControl, menuRequest(MenuControl::getValue, m_menuRead->first, m_menuRead->second));
     if (!reply || reply->isEmpty())
         co_return std::nullopt;
     co_return int(uchar(reply->at(0)));
 }
 
-QCoro::Task<bool> QvDevice::sysSetMenuData(MenuType type, MenuPoint point, int value)
+QCoro::Task<DeviceAnswer> QvDevice::sysSetMenuData(MenuType type, MenuPoint point, int value)
 {
     QByteArray payload = menuRequest(MenuControl::setValue, type, point);
     payload.append(char(value & 0xFF));
-    co_return accepted(co_await pausedExchange(this, SysCommand::CMDMenuControl, std::move(payload)));
+    co_return answerOf(co_await pausedExchange(this, SysCommand::CMDMenuControl, std::move(payload)));
 }
 
-QCoro::Task<bool> QvDevice::sysSendStickControl(int selector, int value)
+QCoro::Task<DeviceAnswer> QvDevice::sysSendStickControl(int selector, int value)
 {
     QByteArray payload(1, char(MenuControl::stick));
     payload.append(char(selector & 0xFF));
     put16(payload, value);
-    co_return accepted(co_await pausedExchange(this, SysCommand::CMDMenuControl, std::move(payload)));
+    co_return answerOf(co_await pausedExchange(this, SysCommand::CMDMenuControl, std::move(payload)));
 }
 
 QCoro::Task<std::optional<int>> QvDevice::sysReadMenuValue(MenuType type, MenuPoint point)
@@ -343,11 +351,11 @@ QCoro::Task<std::optional<int>> QvDevice::sysReadMenuValue(MenuType type, MenuPo
     co_return uchar(reply->at(0));
 }
 
-QCoro::Task<bool> QvDevice::sysWriteMenuValue(MenuType type, MenuPoint point, int value)
+QCoro::Task<DeviceAnswer> QvDevice::sysWriteMenuValue(MenuType type, MenuPoint point, int value)
 {
     if (QVDeviceManager::demoMode()) {
         m_demoMenuValues[{code(type), code(point)}] = value & 0xFF;
-        co_return true;
+        co_return DeviceAnswer::taken();
     }
     co_return co_await sysSetMenuData(type, point, value);
 }

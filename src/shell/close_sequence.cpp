@@ -90,8 +90,8 @@ bool CloseSequence::menuPointOpen(const QvDevice *device, bool queueDrained) con
 {
     if (!device)
         return false;
-    const std::optional<MenuType> menu = device->currentMenuType();
-    if (menu && *menu != MenuType::NO_MENU)
+    // Also a point whose enter got no answer: the device may have taken it.
+    if (device->mayBeInMenu())
         return true;
     if (!m_home)
         return false;

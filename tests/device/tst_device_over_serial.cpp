@@ -168,7 +168,8 @@ private Q_SLOTS:
         // A known id goes through its parameter, which checks the limits; an
         // id the device has no parameter for only through the raw write.
         Parameter *parameter = rig().device()->parameter(id);
-        QCOMPARE(await(parameter ? parameter->write(value) : rig().device()->sysWriteEep(id, value)), accepted);
+        const bool taken = parameter ? await(parameter->write(value)) : bool(await(rig().device()->sysWriteEep(id, value)));
+        QCOMPARE(taken, accepted);
 
         QCOMPARE(rig().requestsHeard(wire::kWriteEep) - writesBefore, reachesWire ? 1 : 0);
         const int deviceValue = rig().withController([&](const SimulatedController &c) { return c.params().value(p.id).value; });

@@ -113,6 +113,12 @@ class TstFaultInjection : public QObject
     std::unique_ptr<SerialDeviceRig> m_rig;
     SerialDeviceRig &rig() { return *m_rig; }
 
+    // Whether the device took a command; none when the operation did not end.
+    static std::optional<bool> takenOf(std::optional<DeviceAnswer> answer)
+    {
+        return answer ? std::optional<bool>(bool(*answer)) : std::nullopt;
+    }
+
     template<typename T>
     std::optional<T> await(QCoro::Task<T> &&task, int timeoutMs)
     {
@@ -163,7 +169,7 @@ class TstFaultInjection : public QObject
         // answered and lands on the device.
         QVERIFY(rig().device());
         const int value = freshValue();
-        QCOMPARE(await(rig().device()->sysWriteEep(kWriteId, value), 2000), std::optional<bool>(true));
+        QCOMPARE(takenOf(await(rig().device()->sysWriteEep(kWriteId, value), 2000)), std::optional<bool>(true));
         QCOMPARE(deviceValue(kWriteId), value);
         QVERIFY(rig().device()->keepAliveRunning());
     }
@@ -264,12 +270,12 @@ private Q_SLOTS:
         switch (phase) {
         case Phase::Write: {
             const int value = freshValue();
-            result = await(device->sysWriteEep(kWriteId, value), 3000);
+            result = takenOf(await(device->sysWriteEep(kWriteId, value), 3000));
             confirmed = deviceValue(kWriteId) == value;
             break;
         }
         case Phase::MenuCommand:
-            result = await(device->sysEnterMenu(MenuType::SETUP_MENU, MenuPoint::POINT_G), 3000);
+            result = takenOf(await(device->sysEnterMenu(MenuType::SETUP_MENU, MenuPoint::POINT_G), 3000));
             confirmed = rig().withController([](const SimulatedController &c) {
                 return c.menuType() == 2 && c.menuPoint() == 6;
             });

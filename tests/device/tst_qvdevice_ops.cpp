@@ -254,13 +254,14 @@ private Q_SLOTS:
         QTest::newRow("set refused") << "set" << "02" << 0 << QByteArray::fromHex("0403162C") << false;
         QTest::newRow("stick") << "stick" << "00" << 1 << QByteArray::fromHex("02030640") << false;
         QTest::newRow("stick empty reply") << "stick" << "" << 0 << QByteArray::fromHex("02030640") << false;
-        QTest::newRow("get") << "get" << "03" << 3 << QByteArray::fromHex("030206") << true;
-        QTest::newRow("get empty reply") << "get" << "" << 255 << QByteArray::fromHex("030206") << true;
-        QTest::newRow("get unanswered") << "get" << "none" << 255 << QByteArray::fromHex("030206") << true;
-        // -1: the read reports that it got nothing.
-        QTest::newRow("read a stored 255") << "read" << "FF" << 255 << QByteArray::fromHex("030206") << true;
-        QTest::newRow("read empty reply") << "read" << "" << -1 << QByteArray::fromHex("030206") << true;
-        QTest::newRow("read unanswered") << "read" << "none" << -1 << QByteArray::fromHex("030206") << true;
+        QTest::newRow("get") << "get" << "03" << 3 << QByteArray::fromHex("030206") << false;
+        QTest::newRow("get empty reply") << "get" << "" << 255 << QByteArray::fromHex("030206") << false;
+        QTest::newRow("get unanswered") << "get" << "none" << 255 << QByteArray::fromHex("030206") << false;
+        // -1: the read reports that it got nothing. The point a read names
+        // is not where the device stands.
+        QTest::newRow("read a stored 255") << "read" << "FF" << 255 << QByteArray::fromHex("030206") << false;
+        QTest::newRow("read empty reply") << "read" << "" << -1 << QByteArray::fromHex("030206") << false;
+        QTest::newRow("read unanswered") << "read" << "none" << -1 << QByteArray::fromHex("030206") << false;
     }
     void menuControl()
     {
@@ -312,7 +313,8 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(bool, recordedAlready);
         QFETCH(int, told);
-        device->setCurrentMenu(MenuType::SETUP_MENU, recordedAlready ? MenuPoint::POINT_G : MenuPoint::POINT_N);
+        answerWith(SysCommand::CMDMenuControl, QByteArray(1, 0));
+        r->run(device->sysEnterMenu(MenuType::SETUP_MENU, recordedAlready ? MenuPoint::POINT_G : MenuPoint::POINT_N));
         if (reply == QLatin1String("none"))
             r->link.silent = true;
         else
@@ -320,6 +322,54 @@ private Q_SLOTS:
         QSignalSpy changes(device.get(), &QvDevice::currentMenuChanged);
         r->run(device->sysEnterMenu(MenuType::SETUP_MENU, MenuPoint::POINT_G));
         QCOMPARE(changes.size(), told);
+    }
+
+    // Where the device may stand follows the answers to enters only: a
+    // refusal leaves it where it was, an enter without an answer may have
+    // been taken, and a point recorded for a read moves nothing.
+    void whereTheDeviceMayStand_data()
+    {
+        // Each step: an enter of a point and its answer ("00" taken, "01"
+        // refused, "none"), or "read" for a point recorded for a read.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("mayBeInCapture");
+        QTest::addColumn<bool>("mayBeInMenu");
+        QTest::addColumn<int>("taken"); // the taken point, -1 for none
+        QTest::newRow("nothing yet") << QStringList{} << false << false << -1;
+        QTest::newRow("capture taken") << QStringList{"N:00"} << true << true << 13;
+        QTest::newRow("capture refused") << QStringList{"N:01"} << false << false << -1;
+        QTest::newRow("capture unanswered") << QStringList{"N:none"} << true << true << -1;
+        QTest::newRow("capture taken, leave taken") << QStringList{"N:00", "out:00"} << false << false << 0;
+        QTest::newRow("capture taken, leave refused") << QStringList{"N:00", "out:01"} << true << true << 13;
+        QTest::newRow("capture taken, leave unanswered") << QStringList{"N:00", "out:none"} << true << true << 13;
+        QTest::newRow("capture unanswered, leave taken") << QStringList{"N:none", "out:00"} << false << false << 0;
+        QTest::newRow("capture unanswered, leave refused") << QStringList{"N:none", "out:01"} << true << true << -1;
+        QTest::newRow("out, then a read of a preset") << QStringList{"out:00", "read"} << false << false << 0;
+        QTest::newRow("capture, then a read of a preset") << QStringList{"N:00", "read"} << true << true << 13;
+    }
+    void whereTheDeviceMayStand()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, mayBeInCapture);
+        QFETCH(bool, mayBeInMenu);
+        QFETCH(int, taken);
+        for (const QString &step : std::as_const(steps)) {
+            if (step == QLatin1String("read")) {
+                device->setCurrentMenu(MenuType::PARAMETER_MENU, MenuPoint::POINT_B);
+                continue;
+            }
+            const QStringList parts = step.split(QLatin1Char(':'));
+            r->link.silent = parts.at(1) == QLatin1String("none");
+            if (!r->link.silent)
+                answerWith(SysCommand::CMDMenuControl, QByteArray::fromHex(parts.at(1).toLatin1()));
+            if (parts.at(0) == QLatin1String("N"))
+                r->run(device->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_N));
+            else
+                r->run(device->sysEnterMenu(MenuType::NO_MENU, MenuPoint::POINT_A));
+        }
+        QCOMPARE(device->mayBeAt(MenuType::RECEIVER_MENU, MenuPoint::POINT_N), mayBeInCapture);
+        QCOMPARE(device->mayBeInMenu(), mayBeInMenu);
+        QCOMPARE(device->currentMenuPoint() ? code(*device->currentMenuPoint()) : -1, taken);
     }
 
     void menuValueWithoutPointSendsNothing()

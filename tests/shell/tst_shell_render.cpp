@@ -145,7 +145,16 @@ private slots:
         QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
         Q_EMIT f.openSheet()->list()->itemActivated(f.openSheet()->list()->item(0));
         QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
-        f.devices().device()->setCurrentMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_N);
+        // The device takes the capture, then refuses every leave.
+        const auto before = f.serial.answer;
+        f.serial.answer = [before](const FakeDeviceLink::Request &request) -> std::optional<QByteArray> {
+            if (request.cmd == SysCommand::CMDMenuControl && request.payload.startsWith(char(MenuControl::enter)))
+                return QByteArray(1, 0);
+            return before ? before(request) : std::nullopt;
+        };
+        QvDevice *device = f.devices().device();
+        (void)device->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_N);
+        QVERIFY(f.settleUntil([&] { return device->currentMenuPoint() == MenuPoint::POINT_N; }));
         f.serial.answer = [](const FakeDeviceLink::Request &request) -> std::optional<QByteArray> {
             if (request.cmd == SysCommand::CMDMenuControl && request.payload.startsWith(char(MenuControl::enter)))
                 return QByteArray(1, 1);

@@ -23,8 +23,8 @@ QCoro::Task<> measurePulse(QPointer<QvDevice> device)
 {
     if (!device)
         co_return;
-    QCoro::Task<bool> press = device->sysSendStickControl(setup::kMeasureStickSelector, setup::kMeasureStickValue);
-    QCoro::Task<bool> release = device->sysSendStickControl(setup::kMeasureStickSelector, 0);
+    QCoro::Task<DeviceAnswer> press = device->sysSendStickControl(setup::kMeasureStickSelector, setup::kMeasureStickValue);
+    QCoro::Task<DeviceAnswer> release = device->sysSendStickControl(setup::kMeasureStickSelector, 0);
     co_await std::move(press);
     co_await std::move(release);
 }
