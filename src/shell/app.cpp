@@ -13,6 +13,7 @@
 #include "ui/pages/firmware/firmware_context.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -34,13 +35,23 @@ MyApp::MyApp(const PlatformServices &platform, AppConfig config, QWidget *window
 
 MyApp::~MyApp()
 {
-    // The screen goes before the objects it borrows, the device before its link.
+    // The screens go before the objects they borrow, the device before its link.
     delete m_closing;
     delete m_home;
     delete m_firmwareContext;
+    // So do the window's own dialogs (the close's question).
+    if (m_window)
+        qDeleteAll(m_window->findChildren<QDialog *>(Qt::FindDirectChildrenOnly));
     m_auth.reset();
     m_devices.reset();
     m_link.reset();
+    // A wait on a screen that went above resumes from the event queue, once
+    // this destruction is over, and may still use the platform (the PIN
+    // question's clock): the platform goes only after that queue has run.
+    if (m_platformOwner && QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [platform = std::move(m_platformOwner)] {}, Qt::QueuedConnection);
+    }
 }
 
 QCoro::Task<void> MyApp::start()

@@ -59,7 +59,8 @@ private:
     void applySettings();
     void applyTheme();
 
-    // Declared first, destroyed last: what holds the services everything below uses.
+    // What holds the services everything below uses: handed on at the end to
+    // go after the event queue has run once more.
     std::shared_ptr<void> m_platformOwner;
     PlatformServices m_platform;
     AppConfig m_config;

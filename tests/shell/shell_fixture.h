@@ -54,6 +54,9 @@ struct ShellFixture {
         QUrl manifestUrl;
         QString appVersion = QStringLiteral("1.2.0");
         SectionSource sections = standardSections();
+        // The application holds the clock, as the host's application holds
+        // its platform: the clock goes with the application.
+        bool appOwnsClock = false;
     };
 
     ShellFixture() : ShellFixture(Options{}) {}
@@ -81,7 +84,10 @@ struct ShellFixture {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         const AppConfig config{options.manifestUrl, QStringLiteral("https://manual.example.test/"), options.sections};
-        app = new MyApp(services, config, &window, {}, options.fetcher);
+        std::shared_ptr<void> platformOwner;
+        if (options.appOwnsClock)
+            platformOwner = std::exchange(clock, {});
+        app = new MyApp(services, config, &window, std::move(platformOwner), options.fetcher);
         layout->addWidget(app);
         window.show();
         starting = app->start();
@@ -90,7 +96,10 @@ struct ShellFixture {
     }
     ~ShellFixture()
     {
+        // As the host ends: the event queue runs once more once the
+        // application is gone, here while the clock still exists.
         delete app;
+        QCoreApplication::sendPostedEvents();
         QVDeviceManager::setDemoMode(false);
     }
 
@@ -141,7 +150,8 @@ struct ShellFixture {
     AppSettings &settings() const { return *app->settings(); }
     InterfaceManager &link() const { return *app->interfaceManager(); }
 
-    ManualScheduler scheduler;
+    std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
+    ManualScheduler &scheduler = *clock;
     InMemoryPreferences preferences;
     InMemoryCredentialStore credentials;
     FakeDeviceLink serial{scheduler};

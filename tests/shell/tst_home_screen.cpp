@@ -468,6 +468,25 @@ private slots:
         QVERIFY(f.settleUntil([&] { return dialog() != nullptr; }));
     }
 
+    // The end of the run as the host has it, with the adapter's PIN question
+    // open: the application goes, and with it the platform it holds (here
+    // the clock); then the event queue runs once more. The wait on the
+    // question, which its screen's end resumes, must reach no service that
+    // has gone meanwhile.
+    void endOfRunWithThePinQuestionOpen()
+    {
+        ShellFixture::Options options;
+        options.appOwnsClock = true;
+        ShellFixture f(options);
+        f.ble.adapter.pin = QStringLiteral("1111"); // the stored 5806 is refused
+        QVERIFY(!f.connectAdapter());
+        QVERIFY(f.settleUntil([&] { return f.home().findChild<PinDialog *>() != nullptr; }));
+        QPointer<QWidget> question = f.home().findChild<PinDialog *>();
+        delete std::exchange(f.app, nullptr);
+        QVERIFY(!question);
+        QCoreApplication::sendPostedEvents();
+    }
+
     // Quitting while a refusal stands in the message bar, after the bar has
     // been raised past the leave (a pane change, a passing message): the
     // screen goes with its children, none of which may reach back into it.
