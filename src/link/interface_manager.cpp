@@ -141,7 +141,8 @@ QCoro::Task<void> InterfaceManager::_runRequest(QueuedRequest request)
         co_return;
     }
 
-    const std::optional<SysPacket> answer = co_await reply.wait(request.timeoutMs);
+    const int waitMs = std::max(request.timeoutMs, _leastReplyWaitMs);
+    const std::optional<SysPacket> answer = co_await reply.wait(waitMs);
     if (!self)
         co_return;
     if (answer) {
@@ -153,7 +154,7 @@ QCoro::Task<void> InterfaceManager::_runRequest(QueuedRequest request)
     request.done.complete(SysResult{std::nullopt, error});
     // Replies carry no sequence number: one that comes late must reach this
     // expired slot, not the next request of the same command.
-    co_await _scheduler.sleep(std::min(request.timeoutMs, kLateReplyGuardMaxMs));
+    co_await _scheduler.sleep(std::min(waitMs, kLateReplyGuardMaxMs));
 }
 
 QCoro::Task<void> InterfaceManager::_writeFrame(QByteArray frame)

@@ -67,6 +67,12 @@ public:
     QCoro::Task<SysResult> sendSys(SysCommand cmd, SysSubscriber to, QByteArray payload = {},
                                    int timeoutMs = kDefaultSysTimeoutMs, bool appendCrc = true,
                                    bool expectReply = true);
+    // The least time any request waits for its reply (0: each its own). A
+    // controller simulated in the same process, which a loaded machine may
+    // hold up for longer than a real one answers, is given more time where
+    // the time-out is not what is tried.
+    void setLeastReplyWaitMs(int ms) { _leastReplyWaitMs = ms; }
+
     // True once no request is queued or on its way (at once when none is);
     // false when timeoutMs passed first. Requests queued meanwhile count too.
     QCoro::Task<bool> drained(int timeoutMs);
@@ -184,6 +190,8 @@ private:
 
     QString _lineBuffer;
     std::vector<LineListener> _lineListeners;
+
+    int _leastReplyWaitMs = 0;
 
     QString _linkName;
     bool _bleUnlocked = false;

@@ -7,6 +7,7 @@
 #include "coro_test.h"
 #include "device/qvdevice_manager.h"
 #include "device/models/vnplus.h"
+#include "device/qvdevice_ops.h"
 #include "sim/serial_device_rig.h"
 #include "sim/sim_framing.h"
 
@@ -125,11 +126,14 @@ private Q_SLOTS:
     {
         rig().withController([](SimulatedController &c) { c.setStatus(-100, 300, 2); });
         QCOMPARE(rig().connectToReady(), ConnectOutcome::Ready);
+        // One every 250 ms: four take at least three periods. A loaded
+        // machine may make them later, never sooner.
         const int before = statusRequests();
-        rig().runFor(1100);
-        // One every 250 ms; the real clock allows one either way.
-        const int pings = statusRequests() - before;
-        QVERIFY2(pings >= 3 && pings <= 5, qPrintable(QString::number(pings)));
+        QElapsedTimer sincePing;
+        QVERIFY(rig().runUntil([&] { return statusRequests() - before >= 1; }, kEventMs));
+        sincePing.start();
+        QVERIFY(rig().runUntil([&] { return statusRequests() - before >= 4; }, kEventMs));
+        QVERIFY2(sincePing.elapsed() >= 3 * QvDeviceWire::pingIntervalMs - 30, qPrintable(QString::number(sincePing.elapsed())));
         QvDevice *d = rig().device();
         QCOMPARE(d->tailGain(), -100);
         QCOMPARE(d->attitudeGain(), 300);

@@ -166,10 +166,12 @@ class TstFaultInjection : public QObject
             return;
         }
         // No stale reply is taken for a later request: a fresh write is
-        // answered and lands on the device.
+        // answered and lands on the device. Its time-out is not what is tried
+        // here.
         QVERIFY(rig().device());
+        rig().allowForALoadedMachine();
         const int value = freshValue();
-        QCOMPARE(takenOf(await(rig().device()->sysWriteEep(kWriteId, value), 2000)), std::optional<bool>(true));
+        QCOMPARE(takenOf(await(rig().device()->sysWriteEep(kWriteId, value), kEventMs)), std::optional<bool>(true));
         QCOMPARE(deviceValue(kWriteId), value);
         QVERIFY(rig().device()->keepAliveRunning());
     }

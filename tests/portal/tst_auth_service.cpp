@@ -9,6 +9,11 @@
 
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <qcoro/qcorotask.h>
 
 using Reply = PortalStandIn::Reply;
@@ -28,6 +33,41 @@ void captureMessage(QtMsgType, const QMessageLogContext &, const QString &messag
 {
     g_messages << message;
 }
+
+// A loopback port held bound but not listening: a connection to it is
+// refused, and no other program takes it until it is let go.
+class RefusingPort
+{
+public:
+    RefusingPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+            release();
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { release(); }
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+
+    quint16 port() const { return m_port; }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+    }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
 
 } // namespace
 
@@ -180,10 +220,14 @@ private slots:
         PortalStandIn later;
         QVERIFY(later.setCertificate(m_fixture.read(unreachable ? "good.pem" : "swapped.pem"),
                                      m_fixture.read(unreachable ? "key_a.pem" : "key_b.pem")));
-        QVERIFY(later.listen());
-        const quint16 port = later.port();
+        // Unreachable: the port is held without listening until the service
+        // comes back on it, so that no other test takes it meanwhile.
+        RefusingPort refusing;
         if (unreachable)
-            later.stop();
+            QVERIFY(refusing.port() != 0);
+        else
+            QVERIFY(later.listen());
+        const quint16 port = unreachable ? refusing.port() : later.port();
         PortalEndpoint endpoint = m_fixture.endpoint();
         endpoint.port = port;
         m_auth = makeService(endpoint);
@@ -193,8 +237,10 @@ private slots:
         QVERIFY(m_auth->initError().has_value());
         // The service is back, with the right certificate: still nothing is sent.
         QVERIFY(later.setCertificate(m_fixture.read("good.pem"), m_fixture.read("key_a.pem")));
-        if (unreachable)
+        if (unreachable) {
+            refusing.release();
             QVERIFY(later.listen(port));
+        }
         later.requests.clear();
         result = QCoro::waitFor(m_auth->login(kLogin, kPassword, texts(language)));
         QCOMPARE(result.message.value_or(QString()), message);

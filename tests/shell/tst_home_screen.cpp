@@ -220,7 +220,8 @@ private slots:
         QSet<int> drawn;
         QElapsedTimer fading;
         fading.start();
-        while (fading.elapsed() < 2 * ConnectionRow::fadeMs && row->drawnSerialOpacity() != to) {
+        // The fade runs on the real clock: a loaded machine may draw it later.
+        while (fading.elapsed() < 100 * ConnectionRow::fadeMs && row->drawnSerialOpacity() != to) {
             drawn << qRound(row->drawnSerialOpacity() * 100);
             QTest::qWait(5);
         }

@@ -119,7 +119,7 @@ private slots:
         ShellFixture f(themed(theme));
         f.home().handleSerialPressed();
         QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
-        QTest::qWait(SidePanel::slideMs + 80);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.openSheet()->sliding(), 20000);
         QListWidget *list = f.openSheet()->list();
         // The row a pilot meets first is the current one.
         QCOMPARE(list->currentRow(), 0);

@@ -569,13 +569,13 @@ private slots:
             return leftmost;
         };
         f.home().openDrawer();
-        QTest::qWait(SidePanel::slideMs + 80);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.home().drawer()->sliding(), 20000);
         QVERIFY2(leftmostInk() >= 16, qPrintable(QString::number(leftmostInk())));
 
         drawer.activateRow(1); // the two-page section: the drawer lists its pages
         f.settle();
         f.home().openDrawer();
-        QTest::qWait(SidePanel::slideMs + 80);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.home().drawer()->sliding(), 20000);
         QVERIFY(drawer.pageListMode());
         QVERIFY2(leftmostInk() >= 16, qPrintable(QString::number(leftmostInk())));
     }

@@ -60,6 +60,11 @@ QRect SidePanel::panelRect(bool shown) const
     return {};
 }
 
+bool SidePanel::sliding() const
+{
+    return m_slide->state() == QAbstractAnimation::Running;
+}
+
 void SidePanel::open()
 {
     if (m_open)

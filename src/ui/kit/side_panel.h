@@ -24,6 +24,8 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_open; }
+    // Still sliding in or out.
+    bool sliding() const;
     // A one-off panel deletes itself once it has slid away.
     void setDeleteWhenClosed(bool on) { m_deleteWhenClosed = on; }
 

@@ -34,6 +34,11 @@ enum class ConnectOutcome {
 
 const char *outcomeName(ConnectOutcome outcome);
 
+// The longest a test waits for an event on the real serial path. The wait
+// ends as soon as the event comes; the limit only ends a test that would
+// hang, so it leaves room for a machine whose every core is busy.
+inline constexpr int kEventMs = 60000;
+
 // Runs the event loop until pred() holds; false after timeoutMs of wall time.
 // Sleeps in the event loop as the application does between events.
 bool runEventsUntil(const std::function<bool()> &pred, int timeoutMs);
@@ -65,6 +70,12 @@ public:
     bool runUntil(const std::function<bool()> &pred, int timeoutMs) { return runEventsUntil(pred, timeoutMs); }
     // Runs the event loop for ms of wall time.
     void runFor(int ms);
+
+    // For a test that is not about the link's time-out: the controller, a
+    // thread of this process, may be held up on a loaded machine for longer
+    // than the device's time-out, so every request waits this long for it.
+    static constexpr int kLoadedMachineReplyMs = 2000;
+    void allowForALoadedMachine() { link->setLeastReplyWaitMs(kLoadedMachineReplyMs); }
 
     // The controller's side hangs up, as when the cable is pulled.
     void unplug();

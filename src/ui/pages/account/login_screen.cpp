@@ -167,8 +167,11 @@ QCoro::Task<void> LoginScreen::tryAutoLogin()
     m_autoLoginTried = true;
     QPointer<LoginScreen> self(this);
     const AuthResult result = co_await m_auth->tryAutoLogin();
+    if (!self)
+        co_return;
+    m_autoLoginEnded = true;
     // Nothing is shown: a failure here is the pilot's to notice on the form.
-    if (self && result.ok && onLoginSuccess)
+    if (result.ok && onLoginSuccess)
         onLoginSuccess();
 }
 

@@ -44,6 +44,8 @@ public:
     bool busy() const { return m_busy; }
     bool serviceMissing() const;
     bool autoLoginTried() const { return m_autoLoginTried; }
+    // The automatic login has been tried and has ended, either way.
+    bool autoLoginEnded() const { return m_autoLoginEnded; }
 
     QCoro::Task<void> handleLogin();
     QCoro::Task<void> openForgotDialog();
@@ -74,4 +76,5 @@ private:
     Veil *m_veil;
     bool m_busy = false;
     bool m_autoLoginTried = false;
+    bool m_autoLoginEnded = false;
 };

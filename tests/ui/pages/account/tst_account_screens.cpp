@@ -101,8 +101,8 @@ private slots:
         screen->loginField()->setText(login);
         screen->passwordField()->setText(password);
         QTest::keyClick(screen->passwordField(), Qt::Key_Return);
-        QVERIFY(spinUntil([&] { return !screen->busy(); }, 10000));
-        QTest::qWait(20);
+        // Ends with its message, or with the login.
+        QVERIFY(spinUntil([&] { return !screen->busy() && (!m_host->messages.isEmpty() || m_successes > 0); }, 10000));
         QCOMPARE(m_host->messages, message.isEmpty() ? QStringList{} : QStringList{message});
         const auto attempts = m_portal.requestsNamed("authenticate");
         QCOMPARE(attempts.isEmpty(), !sent);
@@ -160,8 +160,9 @@ private slots:
         QCOMPARE(screen->loginField()->text(), QStringLiteral("demo"));
         QVERIFY(!screen->loginField()->isEnabled());
         QVERIFY(!screen->passwordField()->isEnabled());
-        QTest::qWait(50);
-        QVERIFY(m_portal.standIn.requests.isEmpty()); // no automatic login in demo mode
+        QCoreApplication::processEvents(); // where the automatic login would start
+        QVERIFY(!screen->autoLoginTried()); // no automatic login in demo mode
+        QVERIFY(m_portal.standIn.requests.isEmpty());
         screen->loginButton()->click();
         QVERIFY(spinUntil([&] { return m_successes == 1; }, 10000));
         QVERIFY(!m_auth->savedLogin());
@@ -222,10 +223,9 @@ private slots:
         if (serverFails)
             m_portal.standIn.setReply("authenticate", Reply::json({}, 500));
         LoginScreen *screen = makeLogin();
-        QVERIFY(spinUntil([&] { return screen->autoLoginTried(); }, 2000) || !enabled);
+        QVERIFY(spinUntil([&] { return screen->autoLoginEnded(); }, 10000));
         if (enabled)
             QVERIFY(heard("authenticate"));
-        QTest::qWait(100);
         QCOMPARE(m_auth->loggedIn(), loggedIn);
         QCOMPARE(m_successes, loggedIn ? 1 : 0);
         QVERIFY(m_host->messages.isEmpty());
@@ -276,8 +276,7 @@ private slots:
         QVERIFY(spinUntil([] { return openPrompt("Forgot password") != nullptr; }));
         openPrompt("Forgot password")->field(0)->setText(email);
         openPrompt("Forgot password")->press(1);
-        QTest::qWait(50);
-        QVERIFY(spinUntil([&] { return !screen->busy(); }, 10000));
+        QVERIFY(spinUntil([&] { return !screen->busy() && (message.isEmpty() || !m_host->messages.isEmpty()); }, 10000));
         QCOMPARE(m_host->messages, message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(m_portal.requestsNamed("recoverPassword").isEmpty(), message.isEmpty());
     }
@@ -315,7 +314,6 @@ private slots:
             QVERIFY(spinUntil([&] { return !m_host->messages.isEmpty(); }, 10000));
             QCOMPARE(m_host->messages, QStringList{message});
         }
-        QTest::qWait(50);
         QCOMPARE(m_portal.requestsNamed("changePwdForUser").size(), changed ? 1 : 0);
         QCOMPARE(m_portal.standIn.accounts.value(kLogin).password, changed ? QStringLiteral("n3w") : kPassword);
     }
@@ -343,8 +341,7 @@ private slots:
         QCOMPARE(dialog->button(1)->objectName(), QStringLiteral("destructive"));
         dialog->press(press);
         if (deleted)
-            QVERIFY(spinUntil([&] { return loggedOut; }, 10000));
-        QTest::qWait(50);
+            QVERIFY(spinUntil([&] { return loggedOut && !m_auth->autoLogin().isAutoLoginEnabled(); }, 10000));
         QCOMPARE(m_portal.standIn.accounts.contains(kLogin), !deleted);
         QCOMPARE(m_auth->loggedIn(), !deleted);
         QCOMPARE(loggedOut, deleted);

@@ -167,9 +167,9 @@ private slots:
         QVERIFY(m_rig->spin([] { return openPrompt("Device Registration") != nullptr; }));
         openPrompt()->press(1);
         QVERIFY(m_rig->heard(m_portal, "requestDeviceMovement"));
-        QVERIFY(m_rig->spin([&] { return !m_rig->page->loading(); }));
-        QTest::qWait(50);
         const QString thanks = QStringLiteral("Thank you, we have received your request. Processing can take a few days.");
+        // The thanks come with the end of the veil, in the same turn.
+        QVERIFY(m_rig->spin([&] { return !m_rig->page->loading(); }));
         QCOMPARE(m_rig->host.messages.contains(thanks), status == 200);
         QVERIFY(!m_rig->auth->deviceRegistered());
     }
@@ -432,7 +432,7 @@ private slots:
                 m_rig->scheduler.advance(FirmwareUpdatePage::downloadRetryMs);
             }
             QVERIFY(m_rig->installEnded());
-            QTest::qWait(50);
+            QVERIFY(m_rig->spin([&] { return m_portal.requestsNamed("getData").size() >= attempts; }));
             QCOMPARE(m_portal.requestsNamed("getData").size(), attempts);
             QCOMPARE(m_rig->resets(), 0);
             QVERIFY(!page->loading());
@@ -635,8 +635,9 @@ private slots:
         QVERIFY(!login->loginButton()->isVisible());
         QVERIFY(labelShown(page, "The online firmware service is not set up in this build. You can install firmware "
                                  "files (.upd) from this computer."));
-        QTest::qWait(100);
-        QVERIFY(m_portal.standIn.requests.isEmpty()); // no automatic login, nothing sent
+        QCoreApplication::processEvents(); // where an automatic login would start
+        QVERIFY(!login->autoLoginTried());
+        QVERIFY(m_portal.standIn.requests.isEmpty()); // nothing sent
         login->localFilesButton()->click();
         QVERIFY(m_rig->spin([&] { return page->view() == FirmwareUpdatePage::View::Local; }));
     }

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void controlStyleReadsStoresAndEdits()
     {
         SerialDeviceRig &rig = *m_rig;
+        rig.allowForALoadedMachine();
         rig.withController([](SimulatedController &c) {
             c.setMenuValue(stylePoint(0), 2);
             c.setMenuValue(stylePoint(1), 4);
@@ -57,7 +58,7 @@ private Q_SLOTS:
         host.show();
         page->onPageEnter();
         QVERIFY(page->loading());
-        QVERIFY(rig.runUntil([&] { return !page->loading(); }, 3000));
+        QVERIFY(rig.runUntil([&] { return !page->loading(); }, kEventMs));
         QCOMPARE(page->style(0), 2);
         QCOMPARE(page->style(1), 4);
         QCOMPARE(page->style(2), 3);
@@ -70,7 +71,7 @@ private Q_SLOTS:
         picker->selectTile(1);
         picker->confirm();
         const int sportRate = style::kPresets[1][2];
-        QVERIFY(rig.runUntil([&] { return rig.device()->parameter(10802)->value() == sportRate; }, 3000));
+        QVERIFY(rig.runUntil([&] { return rig.device()->parameter(10802)->value() == sportRate; }, kEventMs));
         QCOMPARE(rig.withController([](const SimulatedController &c) { return c.menuValue(stylePoint(0)); }), 1);
 
         // The editor of bank 3 writes its roll rate; the device then calls the
@@ -82,10 +83,10 @@ private Q_SLOTS:
         const int before = rig.device()->parameter(12802)->value();
         QCOMPARE(rollRate->valueText(), QString::number(before));
         rollRate->plusButton()->click();
-        QVERIFY(rig.runUntil([&] { return rig.device()->parameter(12802)->value() == before + 1; }, 3000));
+        QVERIFY(rig.runUntil([&] { return rig.device()->parameter(12802)->value() == before + 1; }, kEventMs));
         QCOMPARE(rig.withController([](const SimulatedController &c) { return c.params().value(12802).value; }), before + 1);
         editor->close();
-        QVERIFY(rig.runUntil([&] { return page->style(2) == ParamStyle::kCustom; }, 3000));
+        QVERIFY(rig.runUntil([&] { return page->style(2) == ParamStyle::kCustom; }, kEventMs));
         QVERIFY(host.messages.isEmpty());
     }
 

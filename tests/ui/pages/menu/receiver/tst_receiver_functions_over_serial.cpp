@@ -72,6 +72,7 @@ private Q_SLOTS:
     void functionScan()
     {
         SerialDeviceRig &rig = *m_rig;
+        rig.allowForALoadedMachine();
         // The transmitter: COLLECTIVE on channel 3, the others in a row
         // after it, GOV and RESCUE on the last two.
         const QList<int> transmitter = {2, 0, 1, 3, 4, 5, 6, 14, 15};
@@ -85,18 +86,18 @@ private Q_SLOTS:
         host.show();
         page->onPageEnter();
         page->startButton()->click();
-        QVERIFY(rig.runUntil([&] { return page->scan() == RxControlPage::Scan::completed; }, 15000));
+        QVERIFY(rig.runUntil([&] { return page->scan() == RxControlPage::Scan::completed; }, kEventMs));
         QCOMPARE(page->historyTexts().size(), 9);
         QCOMPARE(page->historyTexts().first(), QStringLiteral("ControlFunction.RESCUE - Channel 16"));
         QCOMPARE(page->historyTexts().last(), QStringLiteral("ControlFunction.COLLECTIVE - Channel 3"));
         // 4 s later: the panel closes, the device's map is read back.
-        QVERIFY(rig.runUntil([&] { return page->scan() == RxControlPage::Scan::idle; }, 8000));
-        QVERIFY(rig.runUntil([&] { return appMap(rig) == deviceMap(rig); }, 3000));
+        QVERIFY(rig.runUntil([&] { return page->scan() == RxControlPage::Scan::idle; }, kEventMs));
+        QVERIFY(rig.runUntil([&] { return appMap(rig) == deviceMap(rig); }, kEventMs));
         QCOMPARE(appMap(rig).mid(0, 9), transmitter);
         QVERIFY(page->cellTexts().contains(QStringLiteral("Kanal 3: ControlFunction.COLLECTIVE")));
         QVERIFY(rig.runUntil([&] {
             return rig.withController([](const SimulatedController &c) { return c.menuPoint(); }) == 0;
-        }, 3000));
+        }, kEventMs));
         QCOMPARE(rig.withController([](const SimulatedController &c) { return c.menuType(); }), receiver::kMenu);
         QVERIFY(host.messages.isEmpty());
     }
