@@ -142,7 +142,7 @@ std::optional<PtySimulator::Fault> PtySimulator::takeFault(const Frame &frame)
     const QByteArray payload = frame.payload();
     if ((t.to >= 0 && t.to != frame.to) || (t.cmd >= 0 && t.cmd != frame.cmd)
         || (t.sub >= 0 && (payload.isEmpty() || uint8_t(payload.at(0)) != t.sub))
-        || (t.emptyPayload && !payload.isEmpty()))
+        || (t.emptyPayload && !payload.isEmpty()) || !payload.startsWith(t.payloadStart))
         return std::nullopt;
     const Fault fault = m_armed->fault;
     m_armedLateMs = m_armed->lateMs;

@@ -73,6 +73,7 @@ public:
         int cmd = -1;
         int sub = -1;
         bool emptyPayload = false; // only a request without payload (the probe)
+        QByteArray payloadStart;   // only a request whose payload begins so (one write's id, one point)
     };
     void armFault(Target target, Fault fault, int lateMs = 0);
     // Whether the armed fault has met its request.

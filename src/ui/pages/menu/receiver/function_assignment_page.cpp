@@ -17,14 +17,42 @@ constexpr int kWaiting = 255;     // no channel detected yet
 constexpr int kCloseAfterMs = 4000;
 
 // Every way back from a scan: the device leaves the scan's point, and its
-// map, which may hold channels the scan detected, is read again.
-QCoro::Task<> returnToRestingPoint(QPointer<QvDevice> device)
+// map, which may hold channels the scan detected, is read again. Gives
+// whether the device took the leave.
+QCoro::Task<bool> returnToRestingPoint(QPointer<QvDevice> device)
 {
     if (!device)
-        co_return;
-    co_await device->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+        co_return false;
+    const bool left = co_await device->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
     if (device)
         co_await device->sysLoadRxData();
+    co_return left;
+}
+
+// A swap's two writes: the first function's record goes to the second's
+// channel and the other way round.
+struct SwapWrite {
+    int id1, x1, id2, x2;
+};
+
+// What the device holds of a swap, by a read of its map.
+enum class SwapHeld { none, whole, half, other, unknown };
+
+QCoro::Task<SwapHeld> readSwap(QPointer<QvDevice> device, SwapWrite swap)
+{
+    if (!device || !co_await device->sysLoadRxData() || !device)
+        co_return SwapHeld::unknown;
+    const Parameter *first = device->parameter(swap.id1);
+    const Parameter *second = device->parameter(swap.id2);
+    if (!first || !second)
+        co_return SwapHeld::unknown;
+    const int v1 = first->value();
+    const int v2 = second->value();
+    if (v1 == swap.x2 && v2 == swap.x1)
+        co_return SwapHeld::whole;
+    if (v1 == swap.x1 && v2 == swap.x2)
+        co_return SwapHeld::none;
+    co_return v1 == v2 ? SwapHeld::half : SwapHeld::other;
 }
 
 QString functionText(std::optional<ControlFunction> function, int point)
@@ -232,12 +260,9 @@ QCoro::Task<> RxControlPage::updateAndSaveSwap(int k1, int x1, int k2, int x2)
         co_return;
     const int id1 = parameterId(Param::functionChannel) + k1;
     const int id2 = parameterId(Param::functionChannel) + k2;
-    if (!co_await dev->sysWriteEep(id1, x2)) {
-        if (self)
-            showMessage(saveFailureMessage(id1));
-        co_return;
-    }
-    if (dev && co_await dev->sysWriteEep(id2, x1)) {
+    const DeviceAnswer first = co_await dev->sysWriteEep(id1, x2);
+    const DeviceAnswer second = first && dev ? co_await dev->sysWriteEep(id2, x1) : DeviceAnswer::none();
+    if (first && second) {
         // Both taken: the records follow the device, the table swaps.
         if (dev) {
             if (Parameter *p = dev->parameter(id1))
@@ -247,15 +272,35 @@ QCoro::Task<> RxControlPage::updateAndSaveSwap(int k1, int x1, int k2, int x2)
         }
         co_return;
     }
-    // Half done: the first function goes back to its channel, and the table
-    // shows what the device then holds.
-    const bool restored = dev && co_await dev->sysWriteEep(id1, x1);
-    if (dev)
-        co_await dev->sysLoadRxData();
-    if (self) {
-        const AppLocalizations &t = texts();
-        showMessage(saveFailureMessage(id2) + QStringLiteral(" - ")
-                    + (restored ? t.rxSwapUndone() : t.rxSwapPartial()));
+    // A write without an answer may have been taken: what the device holds
+    // decides, read back (the table follows the read).
+    const SwapWrite swap{id1, x1, id2, x2};
+    SwapHeld held = co_await readSwap(dev, swap);
+    bool putBack = false;
+    if (held == SwapHeld::half) {
+        // One of the two taken: two functions share a channel. The one that
+        // moved goes back, and a read tells what the device then holds.
+        for (const auto &[id, value] : {std::pair{id1, x1}, std::pair{id2, x2}}) {
+            Parameter *record = dev ? dev->parameter(id) : nullptr;
+            if (record && record->value() != value)
+                co_await dev->sysWriteEep(id, value);
+        }
+        putBack = true;
+        held = co_await readSwap(dev, swap);
+    }
+    if (!self || held == SwapHeld::whole)
+        co_return;
+    const AppLocalizations &t = texts();
+    const QString failure = saveFailureMessage(first ? id2 : id1);
+    switch (held) {
+    case SwapHeld::none:
+        showMessage(putBack ? failure + QStringLiteral(" - ") + t.rxSwapUndone() : failure);
+        break;
+    case SwapHeld::unknown:
+        showMessage(failure + QStringLiteral(" - ") + t.rxSwapUnknown());
+        break;
+    default:
+        showMessage(failure + QStringLiteral(" - ") + t.rxSwapPartial());
     }
 }
 
@@ -277,11 +322,13 @@ QCoro::Task<> RxControlPage::runStart()
     showScan();
     m_panel->open();
     const QPointer<QvDevice> dev = device();
-    const bool entered = dev && co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_B);
+    // Without a device nothing is sent, and nothing can have been taken.
+    const DeviceAnswer entered = dev ? co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_B)
+                                     : DeviceAnswer::refused();
     if (!self || !m_session.holds(run))
         co_return;
     if (!entered) {
-        endScan(Scan::failed);
+        commandFailed(entered);
         co_return;
     }
     m_scan = Scan::waiting;
@@ -333,13 +380,41 @@ QCoro::Task<> RxControlPage::advance(int next)
     m_advancing = true;
     showScan();
     const QPointer<QvDevice> dev = device();
-    const bool entered = dev && co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint(next));
+    const DeviceAnswer entered = dev ? co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint(next))
+                                     : DeviceAnswer::refused();
     if (!self || !m_session.holds(run))
         co_return;
     m_advancing = false;
     // The device did not move on: the steps it would report now are not the scan's.
     if (!entered)
-        endScan(Scan::failed);
+        commandFailed(entered);
+}
+
+void RxControlPage::commandFailed(DeviceAnswer answer)
+{
+    if (answer.isUnanswered()) {
+        (void)leaveScanPoint(false);
+        return;
+    }
+    m_failure = Failure::refused;
+    endScan(Scan::failed);
+}
+
+QCoro::Task<> RxControlPage::leaveScanPoint(bool closing)
+{
+    const QPointer<RxControlPage> self(this);
+    endScan(Scan::leaving);
+    const quint64 run = m_session.generation();
+    const bool left = co_await returnToRestingPoint(device());
+    // Ended meanwhile (Close, the page left or removed): that end has done the rest.
+    if (!self || !m_session.holds(run))
+        co_return;
+    if (left && closing) {
+        endScan(Scan::idle);
+        co_return;
+    }
+    m_failure = left ? Failure::unanswered : Failure::notLeft;
+    endScan(Scan::failed);
 }
 
 void RxControlPage::finishScan()
@@ -369,7 +444,10 @@ void RxControlPage::returnToIdle()
 
 void RxControlPage::closeScan()
 {
-    if (m_scan != Scan::completed)
+    // The device may still be in the scan: the panel stays until it leaves.
+    if (m_scan == Scan::failed && m_failure == Failure::notLeft)
+        (void)leaveScanPoint(true);
+    else if (m_scan != Scan::completed && m_scan != Scan::leaving)
         returnToIdle();
 }
 
@@ -416,7 +494,8 @@ void RxControlPage::showScan()
     m_skip->setVisible(m_skipAllowed && m_scan == Scan::waiting);
     const bool completed = m_scan == Scan::completed;
     m_close->setText(completed ? QString() : t.close());
-    m_close->setEnabled(!completed);
+    // While the device is sent out of the scan, Close waits for its answer.
+    m_close->setEnabled(!completed && m_scan != Scan::leaving);
     // Both in the current language: a language change words them anew.
     showHistory();
     showActiveRow();
@@ -428,7 +507,14 @@ QString RxControlPage::statusText() const
     switch (m_scan) {
     case Scan::completed: return t.rxScanAssignmentCompleted();
     case Scan::aborted: return t.rxScanAborted();
-    case Scan::failed: return t.rxScanFailed();
+    case Scan::leaving: return t.rxScanNoAnswerLeaving();
+    case Scan::failed:
+        switch (m_failure) {
+        case Failure::refused: return t.rxScanFailed();
+        case Failure::unanswered: return t.rxScanNoAnswer();
+        case Failure::notLeft: return t.rxScanStillRunning();
+        }
+        return t.rxScanFailed();
     default: return t.rxMoveTheStick();
     }
 }

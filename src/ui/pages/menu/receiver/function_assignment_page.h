@@ -46,7 +46,15 @@ class RxControlPage : public MenuPage
     Q_OBJECT
 
 public:
-    enum class Scan { idle, starting, waiting, completed, aborted, failed };
+    // leaving: a menu command of the scan got no answer, and the device is
+    // being sent back to its resting point.
+    enum class Scan { idle, starting, waiting, completed, aborted, leaving, failed };
+    // Why a scan failed.
+    enum class Failure {
+        refused,     // the device said no to a menu command
+        unanswered,  // a menu command got no answer; the device left the scan's point after it
+        notLeft,     // and it did not take the leave either: it may still be in the scan
+    };
 
     // One step of a scan.
     struct Step {
@@ -73,6 +81,7 @@ public:
     PromptDialog *swapDialog() const { return m_swapDialog; }
     QPushButton *startButton() const { return m_start; }
     Scan scan() const { return m_scan; }
+    Failure failure() const { return m_failure; }
     ScanPanel *panel() const { return m_panel; }
     QString statusText() const;
     // The active row's text; empty without one.
@@ -102,6 +111,12 @@ private:
     QCoro::Task<> updateAndSaveSwap(int k1, int x1, int k2, int x2);
     QCoro::Task<> runStart();
     QCoro::Task<> advance(int next);
+    // After a menu command of the scan without an answer, or Close once
+    // that leave was not taken: the device may stand in the scan's point,
+    // so it is sent back to its resting point; the panel says whether it went.
+    QCoro::Task<> leaveScanPoint(bool closing);
+    // A menu command of the scan that was not taken: refused, or left.
+    void commandFailed(DeviceAnswer answer);
     void finishScan();
     // Every end of a scan: the session and the step flags stop; idle also
     // empties the history and closes the panel.
@@ -122,6 +137,7 @@ private:
     QPushButton *m_start;
 
     Scan m_scan = Scan::idle;
+    Failure m_failure = Failure::refused;
     ScanSession m_session;
     bool m_advancing = false;
     QList<Step> m_history;

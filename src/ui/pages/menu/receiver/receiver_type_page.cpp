@@ -142,23 +142,51 @@ QCoro::Task<> RxTypePage::runScan()
     const QPointer<RxTypePage> self(this);
     const QPointer<QvDevice> dev = device();
     if (!dev) {
-        fail(ScanProblem::noReceiver);
+        fail(ScanProblem::unansweredUnread);
         co_return;
     }
-    const bool entered = co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+    const DeviceAnswer entered = co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
     if (!self || !m_session.holds(generation))
         co_return;
     if (!entered || !dev) {
-        fail(ScanProblem::noReceiver);
+        commandFailed(entered);
         co_return;
     }
     m_session.listen();
     armSilence();
-    const bool started = co_await dev->sysSendStickControl(kScanSelector, kScanValue);
+    const DeviceAnswer started = co_await dev->sysSendStickControl(kScanSelector, kScanValue);
     if (!self || !m_session.holds(generation))
         co_return;
     if (!started)
-        fail(ScanProblem::noReceiver);
+        commandFailed(started);
+}
+
+void RxTypePage::commandFailed(DeviceAnswer answer)
+{
+    if (answer.isRefused())
+        fail(ScanProblem::refused);
+    else
+        (void)settleUnanswered();
+}
+
+QCoro::Task<> RxTypePage::settleUnanswered()
+{
+    // No reports and no watchdog meanwhile: the panel searches on until
+    // the device has told what it holds.
+    endScan();
+    const quint64 generation = m_session.generation();
+    const QPointer<RxTypePage> self(this);
+    const QPointer<QvDevice> dev = device();
+    bool read = false;
+    if (dev) {
+        // A stick command the device took started its scan: entering the
+        // point afresh ends it, as Cancel does.
+        co_await dev->sysEnterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+        read = dev && co_await dev->sysLoadReceiverData();
+    }
+    if (!self || !m_session.holds(generation))
+        co_return;
+    fail(read ? ScanProblem::unanswered : ScanProblem::unansweredUnread);
 }
 
 void RxTypePage::onMenuStatus(const MenuStatus &status)
@@ -296,6 +324,19 @@ QString RxTypePage::typeText() const
     return m_type->text();
 }
 
+QString RxTypePage::failureText(const AppLocalizations &t) const
+{
+    switch (m_problem.value_or(ScanProblem::noReceiver)) {
+    case ScanProblem::unsupportedType: return t.rxTypeUnsupported() + readingLabel(m_candidate.value_or(0), t);
+    case ScanProblem::silent: return t.rxTypeSilent();
+    case ScanProblem::refused: return t.rxTypeRefused();
+    case ScanProblem::unanswered: return t.rxTypeNoAnswerHolds() + m_type->text();
+    case ScanProblem::unansweredUnread: return t.rxTypeNoAnswerUnread();
+    case ScanProblem::noReceiver: break;
+    }
+    return t.rxTypeNotFound();
+}
+
 void RxTypePage::refresh()
 {
     const AppLocalizations &t = texts();
@@ -321,12 +362,7 @@ void RxTypePage::refresh()
         m_status->setStatus(t.rxTypeFound() + QLatin1Char(' ') + readingLabel(m_found.value_or(0), t), ScanTone::success);
         break;
     case ScanState::failed:
-        if (m_problem == ScanProblem::unsupportedType)
-            m_status->setStatus(t.rxTypeUnsupported() + readingLabel(m_candidate.value_or(0), t), ScanTone::failure);
-        else if (m_problem == ScanProblem::silent)
-            m_status->setStatus(t.rxTypeSilent(), ScanTone::failure);
-        else
-            m_status->setStatus(t.rxTypeNotFound(), ScanTone::failure);
+        m_status->setStatus(failureText(t), ScanTone::failure);
         break;
     default:
         m_status->setStatus(t.rxTypeSearching(), ScanTone::running);

@@ -22,11 +22,15 @@ class ScanStatusLine;
 // reports until one receiver type has been reported unchanged for 2 s; the
 // device stores it, and the page reads the receiver menu back (when that
 // read fails, the bank switching and protocol word take the zeros the
-// device's scan set, and the pilot is told). Every end of a scan (found, no
-// receiver, a type the device does not offer, a failed command, a silent
-// device, Cancel, the page left or removed) clears the listener and leaves
-// a panel with a way out; leaving the page or its removal cancels a running
-// scan as Cancel does, entering point A afresh.
+// device's scan set, and the pilot is told). A command without an answer
+// may have been taken, so the device may have scanned and stored a type:
+// its scan is ended by entering point A afresh and the receiver menu is
+// read back, and the panel names the type the device holds. Every end of a
+// scan (found, no receiver, a type the device does not offer, a refused or
+// unanswered command, a silent device, Cancel, the page left or removed)
+// clears the listener and leaves a panel with a way out; leaving the page
+// or its removal cancels a running scan as Cancel does, entering point A
+// afresh.
 class RxTypePage : public MenuPage
 {
     Q_OBJECT
@@ -41,9 +45,12 @@ public:
     };
     // Why a scan failed.
     enum class ScanProblem {
-        noReceiver,       // reported, or a menu command failed
+        noReceiver,       // reported by the device
         unsupportedType,  // a type outside the device's range for its receiver type
         silent,           // no report of the point for kSilenceMs
+        refused,          // the device said no to a command of the scan
+        unanswered,       // a command got no answer; the receiver type shown was read back
+        unansweredUnread, // and the read back got none either
     };
 
     static constexpr int kHoldMs = 2000;
@@ -87,6 +94,10 @@ protected:
 private:
     QCoro::Task<> runScan();
     QCoro::Task<> readBack();
+    // A command of the scan not taken: refused, or without an answer, when
+    // the device may have run its scan and stored what it found.
+    void commandFailed(DeviceAnswer answer);
+    QCoro::Task<> settleUnanswered();
     void handleReading(int rawType);
     void accept(int rawType);
     void fail(ScanProblem problem);
@@ -96,6 +107,7 @@ private:
     void closePanel();
     void armSilence();
     void refresh();
+    QString failureText(const AppLocalizations &t) const;
 
     ScanState m_state = ScanState::idle;
     std::optional<ScanProblem> m_problem;

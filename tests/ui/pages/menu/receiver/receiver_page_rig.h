@@ -2,7 +2,7 @@
 
 // The menu-page rig with what the receiver pages' tests add: menu-status
 // reports handed to the device's listener slot, and controller answers that
-// refuse or ignore chosen requests.
+// refuse or ignore chosen requests (a write it takes with its answer lost).
 
 #include "menu_page_rig.h"
 
@@ -26,6 +26,16 @@ public:
             return std::nullopt;
         };
         link.drop = [this](const FakeDeviceLink::Request &r) {
+            if (r.cmd == SysCommand::CMDWriteEEP && r.payload.size() == 5) {
+                const int id = (uchar(r.payload[1]) << 8) | uchar(r.payload[2]);
+                const int value = qint16((uchar(r.payload[3]) << 8) | uchar(r.payload[4]));
+                if (lostWrites.removeOne({id, value})) {
+                    link.params[id].value = value;
+                    return true;
+                }
+            }
+            if (r.cmd == SysCommand::CMDGetEEPAddrbyID)
+                return silentReads;
             return r.cmd == SysCommand::CMDMenuControl && r.payload.size() == 3 && r.payload[0] == 0
                 && silentPoints.contains(uchar(r.payload[2]));
         };
@@ -52,6 +62,9 @@ public:
 
     // Writes refused, as (id, value); enter commands of a point refused or unanswered.
     QList<QPair<int, int>> refusedWrites;
+    // Writes the device takes once each, their answers lost; reads left unanswered.
+    QList<QPair<int, int>> lostWrites;
+    bool silentReads = false;
     QSet<int> refusedPoints;
     QSet<int> silentPoints;
 };

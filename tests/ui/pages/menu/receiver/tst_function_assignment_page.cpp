@@ -1,5 +1,5 @@
 // The function assignment pages: the channel table, the selection and the
-// swap with its two writes (and its undoing when the second is refused), and
+// swap with its two writes (and what follows a refused or unanswered one), and
 // the function scan of both models on the manual clock through every way it
 // ends.
 
@@ -131,10 +131,14 @@ private slots:
     }
 
     // The two writes of a swap and what the device and the table end with
-    // when the device refuses one of them.
+    // when the device refuses one of them, or takes one whose answer is
+    // lost: a failed write is followed by a read of the map, and the
+    // message says what the last read showed.
     void swap_data()
     {
         QTest::addColumn<Writes>("refused");
+        QTest::addColumn<Writes>("lost");
+        QTest::addColumn<bool>("readsAnswered");
         QTest::addColumn<Writes>("writes");
         QTest::addColumn<QList<int>>("deviceMap");
         QTest::addColumn<QString>("message");
@@ -144,24 +148,40 @@ private slots:
         QList<int> half = kTableMap;
         half[5] = 5;
         using W = Writes;
-        QTest::newRow("both taken") << W{} << W{{2015, 5}, {2010, 0}} << swapped << QString();
-        QTest::newRow("first refused") << W{{2015, 5}} << W{{2015, 5}} << kTableMap
+        const QString undone
+            = QStringLiteral("Error saving parameter : 2015 - the swap was undone, the device holds the assignment shown");
+        QTest::newRow("both taken") << W{} << W{} << true << W{{2015, 5}, {2010, 0}} << swapped << QString();
+        QTest::newRow("first refused") << W{{2015, 5}} << W{} << true << W{{2015, 5}} << kTableMap
                                        << QStringLiteral("Error saving parameter : 2015");
         QTest::newRow("second refused: the first is undone")
-            << W{{2010, 0}} << W{{2015, 5}, {2010, 0}, {2015, 0}} << kTableMap
+            << W{{2010, 0}} << W{} << true << W{{2015, 5}, {2010, 0}, {2015, 0}} << kTableMap
             << QStringLiteral("Error saving parameter : 2010 - the swap was undone, the device holds the assignment shown");
         QTest::newRow("second and the undo refused: the table shows the device")
-            << W{{2010, 0}, {2015, 0}} << W{{2015, 5}, {2010, 0}, {2015, 0}} << half
+            << W{{2010, 0}, {2015, 0}} << W{} << true << W{{2015, 5}, {2010, 0}, {2015, 0}} << half
             << QStringLiteral("Error saving parameter : 2010 - the swap could not be undone, the table shows what the device holds");
+        QTest::newRow("first taken, its answer lost: put back")
+            << W{} << W{{2015, 5}} << true << W{{2015, 5}, {2015, 0}} << kTableMap << undone;
+        QTest::newRow("second taken, its answer lost: a done swap")
+            << W{} << W{{2010, 0}} << true << W{{2015, 5}, {2010, 0}} << swapped << QString();
+        QTest::newRow("put back taken, its answer lost: the read tells")
+            << W{} << W{{2015, 5}, {2015, 0}} << true << W{{2015, 5}, {2015, 0}} << kTableMap << undone;
+        QTest::newRow("answer lost and the map unread: not known")
+            << W{} << W{{2015, 5}} << false << W{{2015, 5}} << half
+            << QStringLiteral("Error saving parameter : 2015 - the device did not answer, so the assignment it holds "
+                              "is not known: two functions may share one channel");
     }
     void swap()
     {
         QFETCH(Writes, refused);
+        QFETCH(Writes, lost);
+        QFETCH(bool, readsAnswered);
         QFETCH(Writes, writes);
         QFETCH(QList<int>, deviceMap);
         QFETCH(QString, message);
         setMap(kTableMap);
         rig->refusedWrites = refused;
+        rig->lostWrites = lost;
+        rig->silentReads = !readsAnswered;
         auto *page = makePage(Model::larger);
         const QStringList before = page->cellTexts();
         cellOf(page, 1)->click();
@@ -178,12 +198,14 @@ private slots:
         rig->settle();
         QCOMPARE(rig->writesSeen(), writes);
         QList<int> onDevice;
-        for (int id = 2010; id <= 2025; ++id) {
+        for (int id = 2010; id <= 2025; ++id)
             onDevice.append(rig->link.params[id].value);
-            QCOMPARE(rig->device->parameter(id)->value(), rig->link.params[id].value);
-        }
         QCOMPARE(onDevice, deviceMap);
-        QCOMPARE(page->cellTexts(), tableOf(deviceMap));
+        // Without a read the table keeps what it showed.
+        const QList<int> shown = readsAnswered ? deviceMap : kTableMap;
+        for (int k = 0; k < shown.size(); ++k)
+            QCOMPARE(rig->device->parameter(2010 + k)->value(), shown.at(k));
+        QCOMPARE(page->cellTexts(), tableOf(shown));
         QCOMPARE(host->messages, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
@@ -341,7 +363,10 @@ private slots:
         const QString failed = QStringLiteral("Scan failed: the device did not take the menu command");
         const QString aborted = QStringLiteral("Scan aborted: the device left the receiver menu");
         QTest::newRow("cancel") << "cancel" << Scan::idle << false << QStringLiteral("Move the stick...") << true;
-        QTest::newRow("timeout entering the scan") << "timeout" << Scan::failed << true << failed << false;
+        const QString unanswered = QStringLiteral("Scan stopped: the device did not answer the menu command");
+        // No answer: the device may be in the scan's point, and is sent out of it.
+        QTest::newRow("timeout entering the scan") << "timeout" << Scan::failed << true << unanswered << true;
+        QTest::newRow("timeout entering the next point") << "nextTimeout" << Scan::failed << true << unanswered << true;
         QTest::newRow("refused entering the scan") << "refused" << Scan::failed << true << failed << false;
         QTest::newRow("next point refused") << "nextRefused" << Scan::failed << true << failed << false;
         QTest::newRow("another menu reported") << "otherMenu" << Scan::aborted << true << aborted << false;
@@ -361,12 +386,14 @@ private slots:
             rig->refusedPoints.insert(1);
         if (ending == QLatin1String("nextRefused"))
             rig->refusedPoints.insert(3);
+        if (ending == QLatin1String("nextTimeout"))
+            rig->silentPoints.insert(3);
         auto *page = makePage(Model::larger);
-        watchSecondStep(page, 2);
         const int reloads = rig->reloads();
+        watchSecondStep(page, 2);
         if (ending == QLatin1String("cancel"))
             page->closeButton()->click();
-        if (ending == QLatin1String("nextRefused"))
+        if (ending.startsWith(QLatin1String("next")))
             rig->report(ReceiverPageRig::status(kReceiver, 2, channelByte(1)));
         if (ending == QLatin1String("otherMenu"))
             rig->report(ReceiverPageRig::status(2, 5, channelByte(kWaiting)));
@@ -398,11 +425,42 @@ private slots:
         QVERIFY(rig->reloads() > reloads);
     }
 
+    // No answer to the scan's enter nor to the leave after it: the device
+    // may still be in the scan, and the panel stays, saying so, until a
+    // Close takes the device out.
+    void scanLeaveUnanswered()
+    {
+        rig->silentPoints = {1, 0};
+        auto *page = makePage(Model::larger);
+        page->startButton()->click();
+        rig->settle();
+        QCOMPARE(page->scan(), Scan::failed);
+        QCOMPARE(page->failure(), RxControlPage::Failure::notLeft);
+        QCOMPARE(page->statusText(),
+                 QStringLiteral("The device did not answer and may still be in the scan. Press Close to take it out."));
+        QCOMPARE(rig->entries(), (QList<QPair<int, int>>{{kReceiver, 1}, {kReceiver, 0}}));
+        page->closeButton()->click();
+        QCOMPARE(page->scan(), Scan::leaving);
+        QVERIFY(!page->closeButton()->isEnabled());
+        rig->settle();
+        QCOMPARE(page->failure(), RxControlPage::Failure::notLeft);
+        QVERIFY(page->panel()->isOpen());
+        rig->silentPoints.clear();
+        page->closeButton()->click();
+        rig->settle();
+        QCOMPARE(page->scan(), Scan::idle);
+        QVERIFY(!page->panel()->isOpen());
+        QCOMPARE(rig->entries().size(), 4);
+        QCOMPARE(rig->entries().last(), (QPair<int, int>{kReceiver, 0}));
+        QVERIFY(host->messages.isEmpty());
+    }
+
     void statusTextsInGerman_data()
     {
         QTest::addColumn<QString>("ending");
         QTest::addColumn<QString>("status");
         QTest::newRow("failed") << "refused" << QStringLiteral("Scan fehlgeschlagen: das Gerät hat den Menübefehl nicht angenommen");
+        QTest::newRow("unanswered") << "timeout" << QStringLiteral("Scan beendet: das Gerät hat auf den Menübefehl nicht geantwortet");
         QTest::newRow("aborted") << "otherMenu" << QStringLiteral("Scan abgebrochen: das Gerät hat das Empfängermenü verlassen");
         QTest::newRow("running") << "" << QStringLiteral("Bewege den Stick...");
     }
@@ -413,6 +471,8 @@ private slots:
         host->localization.setLanguageCode(QStringLiteral("de"));
         if (ending == QLatin1String("refused"))
             rig->refusedPoints.insert(1);
+        if (ending == QLatin1String("timeout"))
+            rig->silentPoints.insert(1);
         auto *page = makePage(Model::larger);
         page->startButton()->click();
         rig->settle();

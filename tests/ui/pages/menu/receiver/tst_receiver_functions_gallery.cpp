@@ -89,6 +89,22 @@ private slots:
                  rig.settle();
                  rig.refusedPoints.clear();
              }},
+            {"rx_control_no_answer",
+             [&](RxControlPage *p) {
+                 // The scan's enter gets no answer; the device leaves the point after it.
+                 rig.silentPoints.insert(1);
+                 p->startScan();
+                 rig.settle();
+                 rig.silentPoints.clear();
+             }},
+            {"rx_control_still_in_scan",
+             [&](RxControlPage *p) {
+                 // Nor does the leave after it.
+                 rig.silentPoints = {1, 0};
+                 p->startScan();
+                 rig.settle();
+                 rig.silentPoints.clear();
+             }},
         };
         for (const auto &[name, drive] : controlStates) {
             MenuPageHost host(language);

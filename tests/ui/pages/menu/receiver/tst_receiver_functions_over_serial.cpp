@@ -10,6 +10,7 @@
 // window's message bar keeps the way to send it again).
 
 #include "sim/serial_rig_ready.h"
+#include "channel_maps_over_serial.h"
 #include "menu_page_rig.h"
 #include "device/qvdevice_manager.h"
 #include "settings/l10n/localization.h"
@@ -35,24 +36,6 @@ using namespace sim;
 namespace {
 
 using Host = MenuPageHost;
-
-QList<int> deviceMap(SerialDeviceRig &rig)
-{
-    return rig.withController([](const SimulatedController &c) {
-        QList<int> map;
-        for (int id = receiver::kFirstChannelId; id < receiver::kFirstChannelId + 16; ++id)
-            map.append(c.params().value(id).value);
-        return map;
-    });
-}
-
-QList<int> appMap(SerialDeviceRig &rig)
-{
-    QList<int> map;
-    for (int id = receiver::kFirstChannelId; id < receiver::kFirstChannelId + 16; ++id)
-        map.append(rig.device()->parameter(id)->value());
-    return map;
-}
 
 } // namespace
 

@@ -105,6 +105,28 @@ private slots:
             save(host, page, QStringLiteral("rx_type_scan_%1_").arg(QLatin1String(name)) + suffix);
         }
 
+        // The scan's stick command without an answer: the device took it and
+        // scanned; the panel names the type it holds.
+        {
+            MenuPageHost host(language);
+            auto *page = new RxTypePage(rig.device.get(), &host);
+            host.show();
+            rig.link.drop = [&rig](const FakeDeviceLink::Request &r) {
+                const bool stick = r.cmd == SysCommand::CMDMenuControl && r.payload.startsWith(char(2));
+                if (stick)
+                    rig.link.params[2000].value = 12;
+                return stick;
+            };
+            page->startScan();
+            rig.settle();
+            rig.link.drop = nullptr;
+            QCOMPARE(page->scanState(), RxTypePage::ScanState::failed);
+            QTest::qWait(2 * kScanRowInMs);
+            checkAccessibleNames(page->panel());
+            save(host, page, QStringLiteral("rx_type_scan_no_answer_") + suffix);
+            rig.link.params[2000].value = 4;
+        }
+
         // The pickers.
         for (bool sysPort : {true, false}) {
             MenuPageHost host(language);

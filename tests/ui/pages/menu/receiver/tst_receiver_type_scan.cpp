@@ -285,23 +285,53 @@ private slots:
         QCOMPARE(page->candidate(), std::nullopt);
     }
 
+    // A refused command is told as such; one without an answer may have
+    // been taken, so the device's scan is ended, the receiver menu read back
+    // and the type the device holds named. "No receiver found" is only for
+    // a device that reported none.
     void commandFailures_data()
     {
         QTest::addColumn<QByteArray>("failing"); // the menu command's first bytes
         QTest::addColumn<bool>("silent");        // unanswered, else refused
+        QTest::addColumn<int>("scannedType");    // what the device took with the unanswered command; -1 nothing
+        QTest::addColumn<bool>("readsAnswered");
         QTest::addColumn<QList<QByteArray>>("sent");
-        QTest::newRow("enter refused") << kEnterA << false << QList<QByteArray>{kEnterA};
-        QTest::newRow("enter unanswered") << kEnterA << true << QList<QByteArray>{kEnterA};
-        QTest::newRow("stick refused") << kScanStick << false << QList<QByteArray>{kEnterA, kScanStick};
-        QTest::newRow("stick unanswered") << kScanStick << true << QList<QByteArray>{kEnterA, kScanStick};
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("type");
+        const QString refused = QStringLiteral("The device did not take the scan command. Retry.");
+        const QString holds = QStringLiteral("The device did not answer the scan command. Receiver type the device holds: ");
+        QTest::newRow("enter refused") << kEnterA << false << -1 << true << QList<QByteArray>{kEnterA} << refused
+                                       << "STANDARD";
+        QTest::newRow("enter unanswered") << kEnterA << true << -1 << true << QList<QByteArray>{kEnterA, kEnterA}
+                                          << holds + "STANDARD" << "STANDARD";
+        QTest::newRow("stick refused") << kScanStick << false << -1 << true << QList<QByteArray>{kEnterA, kScanStick}
+                                       << refused << "STANDARD";
+        QTest::newRow("stick unanswered, taken: the device's type")
+            << kScanStick << true << 12 << true << QList<QByteArray>{kEnterA, kScanStick, kEnterA} << holds + "SBUS2"
+            << "SBUS2";
+        QTest::newRow("stick unanswered, the read too")
+            << kScanStick << true << 12 << false << QList<QByteArray>{kEnterA, kScanStick, kEnterA}
+            << QStringLiteral("The device did not answer the scan command, and the receiver type it holds could not "
+                              "be read. Check the connection and retry.")
+            << "STANDARD";
     }
     void commandFailures()
     {
         QFETCH(QByteArray, failing);
         QFETCH(bool, silent);
+        QFETCH(int, scannedType);
+        QFETCH(bool, readsAnswered);
         QFETCH(QList<QByteArray>, sent);
-        rig->link.drop = [failing, silent](const FakeDeviceLink::Request &r) {
-            return silent && r.cmd == SysCommand::CMDMenuControl && r.payload == failing;
+        QFETCH(QString, status);
+        QFETCH(QString, type);
+        FakeDeviceLink &link = rig->link;
+        link.drop = [&link, failing, silent, scannedType, readsAnswered](const FakeDeviceLink::Request &r) {
+            if (r.cmd == SysCommand::CMDGetEEPAddrbyID)
+                return !readsAnswered;
+            const bool dropped = silent && r.cmd == SysCommand::CMDMenuControl && r.payload == failing;
+            if (dropped && scannedType >= 0)
+                link.params[2000].value = scannedType;
+            return dropped;
         };
         rig->link.answer = [failing](const FakeDeviceLink::Request &r) -> std::optional<QByteArray> {
             if (r.cmd == SysCommand::CMDMenuControl && r.payload == failing)
@@ -312,7 +342,8 @@ private slots:
         rig->settle();
         QCOMPARE(rig->menuCommands(), sent);
         QCOMPARE(page->scanState(), RxTypePage::ScanState::failed);
-        QCOMPARE(page->statusText(), QStringLiteral("No receiver found"));
+        QCOMPARE(page->statusText(), status);
+        QCOMPARE(page->typeText(), type);
         QVERIFY(!rig->device->hasMenuStatusCallback());
         QVERIFY(offered("retryScan"));
         QVERIFY(offered("cancelScan"));
