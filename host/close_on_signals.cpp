@@ -9,6 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -25,16 +28,6 @@ void onSignalCaught(int)
     errno = saved;
 }
 
-void handleSignals(void (*handler)(int))
-{
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : kSignals)
-        sigaction(signal, &action, nullptr);
-}
-
 } // namespace
 
 CloseOnSignals::CloseOnSignals(QWidget *window)
@@ -46,17 +39,37 @@ CloseOnSignals::CloseOnSignals(QWidget *window)
     writeFd = m_fds[0];
     m_notifier = new QSocketNotifier(m_fds[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &CloseOnSignals::onSignal);
-    handleSignals(onSignalCaught);
+    struct sigaction action {};
+    action.sa_handler = onSignalCaught;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    static_assert(std::size(kSignals) == kHandled);
+    for (int i = 0; i < kHandled; ++i) {
+        Earlier &earlier = m_earlier[i];
+        earlier.signal = kSignals[i];
+        earlier.handled = false;
+        if (sigaction(earlier.signal, nullptr, &earlier.action) != 0 || earlier.action.sa_handler == SIG_IGN)
+            continue;
+        earlier.handled = sigaction(earlier.signal, &action, nullptr) == 0;
+    }
 }
 
 CloseOnSignals::~CloseOnSignals()
 {
     if (m_fds[0] < 0)
         return;
-    handleSignals(SIG_DFL);
+    restoreSignals();
     writeFd = -1;
     ::close(m_fds[0]);
     ::close(m_fds[1]);
+}
+
+void CloseOnSignals::restoreSignals()
+{
+    for (Earlier &earlier : m_earlier) {
+        if (std::exchange(earlier.handled, false))
+            sigaction(earlier.signal, &earlier.action, nullptr);
+    }
 }
 
 void CloseOnSignals::onSignal()
@@ -66,15 +79,21 @@ void CloseOnSignals::onSignal()
     for (ssize_t n; (n = ::read(m_fds[1], bytes, sizeof bytes)) > 0;)
         count += n;
     for (; count > 0; --count) {
-        if (m_closeAsked) {
-            handleSignals(SIG_DFL);
-            // Not quit(): it asks the windows to close first, and the close
-            // under way (or its question to the pilot) refuses.
-            QCoreApplication::exit(0);
-            return;
+        if (!m_closeAsked) {
+            m_closeAsked = true;
+            if (m_window) {
+                m_window->setProperty("closeAskedBySignal", true);
+                m_window->close();
+            }
+            continue;
         }
-        m_closeAsked = true;
-        if (m_window)
-            m_window->close();
+        // The close under way ends what runs on the device by itself.
+        if (m_window && m_window->property("closeWindingDown").toBool())
+            continue;
+        restoreSignals();
+        // Not quit(): it asks the windows to close first, and the close
+        // under way (or its question to the pilot) refuses.
+        QCoreApplication::exit(0);
+        return;
     }
 }

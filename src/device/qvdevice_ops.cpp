@@ -392,6 +392,9 @@ QCoro::Task<bool> QvDevice::sysSendFirmwareUpdate(QByteArray image, const AppLoc
         co_return false;
     }
     const Hardware target = hardware;
+    // Held to the end: the link is not drained between two units, so a
+    // close waits for the whole upload rather than cutting it after a unit.
+    const InterfaceManager::Flow flow(link);
 
     if (!m_bootloaderOnly) {
         report(kProgressReset, texts.reset);

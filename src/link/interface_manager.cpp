@@ -81,9 +81,23 @@ QCoro::Task<SysResult> InterfaceManager::sendSys(SysCommand cmd, SysSubscriber t
     co_return result.value_or(SysResult{});
 }
 
+InterfaceManager::Flow::Flow(InterfaceManager *link) : m_link(link)
+{
+    if (link)
+        ++link->_flows;
+}
+
+InterfaceManager::Flow::~Flow()
+{
+    if (!m_link)
+        return;
+    --m_link->_flows;
+    m_link->_tellDrainedIfIdle();
+}
+
 QCoro::Task<bool> InterfaceManager::drained(int timeoutMs)
 {
-    if (!_queueRunning && _requestQueue.empty())
+    if (idle())
         co_return true;
     OneShot<bool> empty(_scheduler);
     _drainWaiters.push_back(empty);
@@ -116,6 +130,13 @@ QCoro::Task<void> InterfaceManager::_processSysQueue()
         }
     }
     _queueRunning = false;
+    _tellDrainedIfIdle();
+}
+
+void InterfaceManager::_tellDrainedIfIdle()
+{
+    if (!idle())
+        return;
     for (const OneShot<bool> &waiter : std::exchange(_drainWaiters, {}))
         waiter.complete(true);
 }

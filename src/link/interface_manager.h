@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <qcoro/qcorotask.h>
@@ -73,8 +74,30 @@ public:
     // the time-out is not what is tried.
     void setLeastReplyWaitMs(int ms) { _leastReplyWaitMs = ms; }
 
-    // True once no request is queued or on its way (at once when none is);
-    // false when timeoutMs passed first. Requests queued meanwhile count too.
+    // A flow of requests that belong together (a firmware upload's units):
+    // while one is held, the link is not drained, also in the moment between
+    // two of its requests when nothing is queued. Released as it goes; one
+    // that outlives the manager does nothing.
+    class Flow
+    {
+    public:
+        Flow() = default;
+        explicit Flow(InterfaceManager *link);
+        Flow(Flow &&other) noexcept : m_link(std::exchange(other.m_link, nullptr)) {}
+        Flow &operator=(Flow &&) = delete;
+        ~Flow();
+
+    private:
+        QPointer<InterfaceManager> m_link;
+    };
+    Flow beginFlow() { return Flow(this); }
+    bool flowRunning() const { return _flows > 0; }
+    // Nothing queued, on its way or held as a flow: what drained() waits for.
+    bool idle() const { return !_queueRunning && _requestQueue.empty() && _flows == 0; }
+
+    // True once no request is queued or on its way and no flow is held (at
+    // once when none is); false when timeoutMs passed first (a negative
+    // timeoutMs waits for ever). Requests and flows begun meanwhile count too.
     QCoro::Task<bool> drained(int timeoutMs);
 
     bool isSerialOpen() const;
@@ -143,6 +166,7 @@ private:
     QCoro::Task<void> _processSysQueue();
     QCoro::Task<void> _runRequest(QueuedRequest request);
     void _failQueuedRequests(const QString &error);
+    void _tellDrainedIfIdle();
     QCoro::Task<void> _writeFrame(QByteArray frame);
     QCoro::Task<void> _sendBytes(QByteArray bytes);
     void _onTransportBytes(const QByteArray &chunk);
@@ -187,6 +211,7 @@ private:
     std::optional<OneShot<SysResult>> _inFlightDone;
     // Waiters of drained(), told when the queue runs empty.
     std::vector<OneShot<bool>> _drainWaiters;
+    int _flows = 0;
 
     QString _lineBuffer;
     std::vector<LineListener> _lineListeners;

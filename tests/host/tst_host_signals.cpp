@@ -54,9 +54,12 @@ public:
             m_process.waitForFinished(5000);
         }
     }
-    bool start(const QProcessEnvironment &env)
+    // ignoredSignal: a signal the host starts with set to ignored, as under nohup.
+    bool start(const QProcessEnvironment &env, int ignoredSignal = 0)
     {
         m_process.setProcessEnvironment(env);
+        if (ignoredSignal)
+            m_process.setChildProcessModifier([ignoredSignal] { ::signal(ignoredSignal, SIG_IGN); });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(HAND_PROBE), {});
         return m_process.waitForStarted(10000) && line(30000) == "shown";
@@ -89,6 +92,10 @@ public:
     }
     void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
     bool ended(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
+    bool endedByItself() const
+    {
+        return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit;
+    }
     // Whether it ended by itself, with 0.
     bool endedCleanly() const
     {
@@ -164,7 +171,10 @@ private slots:
         QVERIFY(host.endedCleanly());
     }
 
-    // A capture or test runs on the controller when the session ends.
+    // A capture or test runs on the controller when the session ends. A
+    // logout sends SIGHUP right after its SIGTERM, and a terminal may deliver
+    // two: a signal that follows while the close ends the capture is that
+    // same close.
     void captureEndsWithTheRun_data()
     {
         QTest::addColumn<QString>("section");
@@ -172,8 +182,15 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("menu");
         QTest::addColumn<int>("point");
-        QTest::newRow("failsafe capture") << "RC System" << "Failsafe position" << "Start scan" << 1 << 13;
-        QTest::newRow("governor test") << "Governor" << "Input test" << "Test" << 2 << 17;
+        // The signal after SIGTERM (0: none), and how long after.
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("apartMs");
+        QTest::newRow("failsafe capture") << "RC System" << "Failsafe position" << "Start scan" << 1 << 13 << 0 << 0;
+        QTest::newRow("governor test") << "Governor" << "Input test" << "Test" << 2 << 17 << 0 << 0;
+        QTest::newRow("failsafe capture, SIGHUP 1 ms after") << "RC System" << "Failsafe position" << "Start scan" << 1
+                                                            << 13 << int(SIGHUP) << 1;
+        QTest::newRow("failsafe capture, SIGTERM again 50 ms after") << "RC System" << "Failsafe position"
+                                                                    << "Start scan" << 1 << 13 << int(SIGTERM) << 50;
     }
     void captureEndsWithTheRun()
     {
@@ -182,6 +199,8 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, menu);
         QFETCH(int, point);
+        QFETCH(int, second);
+        QFETCH(int, apartMs);
         CONTROLLER_LINE(line);
         Hand host;
         connectAndOpen(line, host, section, page, control, menu, point);
@@ -189,6 +208,10 @@ private slots:
             return;
 
         host.signal(SIGTERM);
+        if (second) {
+            QThread::msleep(apartMs);
+            host.signal(second);
+        }
         QVERIFY(host.ended(15000));
         QCOMPARE(line.withController([](const SimulatedController &c) { return c.menuEntries().last(); }), (MenuEntry{0, 0}));
         QVERIFY(at(line, 0, 0));
@@ -212,6 +235,24 @@ private slots:
         host.signal(SIGINT);
         QVERIFY(host.ended(10000));
         QVERIFY(host.endedCleanly());
+    }
+
+    // Started under nohup: SIGHUP stays ignored, SIGTERM still closes.
+    void ignoredSignalStaysIgnored()
+    {
+        writePreferences({});
+        Hand host;
+        QVERIFY(host.start(environment(), SIGHUP));
+        host.signal(SIGHUP);
+        // Answered after the event loop has seen whatever the signal did.
+        QCOMPARE(host.ask(QStringLiteral("view")), QByteArray("disconnected"));
+        QCOMPARE(host.ask(QStringLiteral("view")), QByteArray("disconnected"));
+        host.signal(SIGTERM);
+        QVERIFY(host.ended(15000));
+        // By its close, not by the signal's default. (Its status is not
+        // checked: ended this soon after the start, the update check's
+        // request may still be out, and the leak checker reports it.)
+        QVERIFY(host.endedByItself());
     }
 
 private:

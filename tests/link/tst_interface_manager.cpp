@@ -343,6 +343,29 @@ private Q_SLOTS:
         QCOMPARE(empty.value(), drained);
     }
 
+    // Between two requests of a flow (the units of an upload) the queue is
+    // empty for a moment: the link is drained only once the flow is over.
+    void drainedWaitsForAFlowBetweenItsRequests()
+    {
+        r->run(r->manager->connectSerialPortByName(QStringLiteral("/dev/ttyUSB0")));
+        auto flow = std::make_unique<InterfaceManager::Flow>(r->manager->beginFlow());
+        CoroResult<bool> empty(r->manager->drained(-1));
+        for (char k = 1; k <= 2; ++k) {
+            auto unit = send(SysCommand::CMDWriteEEP, QByteArray(1, k));
+            r->scheduler.advance(60);
+            r->serial.receive(replyFrame(SysCommand::CMDWriteEEP, QByteArray(1, k)));
+            r->scheduler.advance(0);
+            QVERIFY(unit->done());
+            r->scheduler.advance(10);
+            QVERIFY(!empty.done());
+        }
+        flow.reset();
+        r->scheduler.advance(0);
+        QVERIFY(empty.done());
+        QVERIFY(empty.value());
+        QVERIFY(r->run(r->manager->drained(0)));
+    }
+
     void requestsWithoutALinkTimeOut()
     {
         auto request = send(SysCommand::CMDGetSystemInfo);

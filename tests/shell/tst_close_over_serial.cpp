@@ -5,18 +5,23 @@
 // left, the writes queued before all taken) before the link closes and the
 // window goes, and asks the pilot when the device does not leave.
 
+#include "close_on_signals.h"
 #include "sim/serial_rig_ready.h"
+#include "sim/sim_firmware.h"
 #include "settings/l10n/localization.h"
 #include "shell/close_sequence.h"
 #include "shell/home_screen.h"
 #include "shell/widgets/home_drawer.h"
 #include "shell/widgets/section_pager.h"
 #include "ui/kit/prompt_dialog.h"
+#include "ui/pages/firmware/firmware_upload.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <csignal>
 
 using namespace sim;
 
@@ -32,6 +37,35 @@ QAbstractButton *shownButton(QWidget *pager, const QString &name)
             return button;
     }
     return nullptr;
+}
+
+// The window as the application puts it together: the home screen in it,
+// and the close watching it.
+struct ClosingWindow {
+    explicit ClosingWindow(SerialDeviceRig &rig) : localization(&window)
+    {
+        localization.setLanguageCode(QStringLiteral("en"));
+        const AppConfig config{QUrl(), QStringLiteral("https://manual.example.test/"), standardSections()};
+        home = new HomeScreen(rig.settings, *rig.link, *rig.devices, rig.services, nullptr, config, &window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(home);
+        closing = new CloseSequence(&window, *rig.link, *rig.devices, home, rig.scheduler, &window);
+        window.resize(1000, 720);
+        window.show();
+    }
+    // The screen goes before the texts it reads.
+    ~ClosingWindow() { delete home; }
+
+    QWidget window;
+    Localization localization;
+    QPointer<HomeScreen> home;
+    CloseSequence *closing = nullptr;
+};
+
+bool at(SerialDeviceRig &rig, int menu, int point)
+{
+    return rig.withController([&](SimulatedController &c) { return c.menuType() == menu && c.menuPoint() == point; });
 }
 
 } // namespace
@@ -97,45 +131,17 @@ private Q_SLOTS:
             return controller([](SimulatedController &c) { return ReceiverFunctions::throttleLive(c.menuType(), c.menuPoint()); });
         };
 
-        QWidget window;
-        Localization localization(&window);
-        localization.setLanguageCode(QStringLiteral("en"));
-        const AppConfig config{QUrl(), QStringLiteral("https://manual.example.test/"), standardSections()};
-        auto *home = new HomeScreen(rig.settings, *rig.link, *rig.devices, rig.services, nullptr, config, &window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(home);
-        auto *closing = new CloseSequence(&window, *rig.link, *rig.devices, home, rig.scheduler, &window);
-        window.resize(1000, 720);
-        window.show();
-
-        // The section of the page, and the page picked in the drawer.
-        int section = -1;
-        int index = -1;
-        const QList<PageSection> sections = standardSections()(*rig.device());
-        for (int i = 0; i < sections.size(); ++i) {
-            for (int k = 0; k < sections.at(i).pages.size(); ++k) {
-                if (sections.at(i).pages.at(k).title(localization.texts()) == page)
-                    std::tie(section, index) = std::pair{i, k};
-            }
-        }
-        QVERIFY(index >= 0);
-        rig.line().latencyUs = kLateUs;
-        rig.devices->openSection(section);
-        QVERIFY(rig.runUntil([&] { return home->sectionPager() != nullptr; }, 3000));
-        rig.runFor(100);
-        home->openDrawer();
-        home->drawerContent()->activateRow(index);
-        QAbstractButton *button = nullptr;
-        QVERIFY(rig.runUntil([&] { return (button = shownButton(home->sectionPager(), control)) != nullptr; }, 3000));
-        rig.runFor(300);
+        ClosingWindow w(rig);
+        QWidget &window = w.window;
+        HomeScreen *home = w.home;
+        CloseSequence *closing = w.closing;
+        QAbstractButton *button = openPage(w, page, control);
+        QVERIFY(button);
         rig.withController([&](SimulatedController &c) { c.receiverFunctions().refusedLeaves = refusedLeaves; });
         const int writesBefore = rig.requestsHeard(wire::kWriteEep);
         for (int i = 0; i < presses; ++i)
             button->click();
-        QVERIFY(rig.runUntil([&] {
-            return controller([&](SimulatedController &c) { return c.menuType() == menu && c.menuPoint() == point; });
-        }, 3000));
+        QVERIFY(rig.runUntil([&] { return at(rig, menu, point); }, 3000));
 
         window.close();
         if (answer >= 0) {
@@ -173,7 +179,154 @@ private Q_SLOTS:
         delete home;
     }
 
+    // The cable is pulled just after the close: nothing can reach the
+    // controller, and the close ends as without a link instead of offering
+    // to send again over a port that is gone.
+    void linkGoneDuringTheCloseEndsIt()
+    {
+        SerialDeviceRig &rig = *m_rig;
+        ClosingWindow w(rig);
+        QVERIFY(startCapture(w));
+        w.window.close();
+        rig.unplug();
+        QVERIFY(rig.runUntil([&] {
+            return !w.window.isVisible() || w.closing->stage() == CloseSequence::Stage::asking;
+        }, 5000));
+        QCOMPARE(w.closing->stage(), CloseSequence::Stage::closing);
+        QVERIFY(!w.window.isVisible());
+        rig.devices->disconnect();
+        rig.runFor(50);
+    }
+
+    // Requests queued before the close keep the capture's leave on its way
+    // past the budget: the pilot is asked at once, and when the controller
+    // then takes the leave the question goes and the close ends.
+    void leaveTakenAfterTheQuestionEndsTheClose()
+    {
+        SerialDeviceRig &rig = *m_rig;
+        ClosingWindow w(rig);
+        QVERIFY(startCapture(w));
+        // Each takes at least the line's 60 ms: together more than the budget.
+        constexpr int kQueued = CloseSequence::budgetMs / (kLateUs / 1000) + 5;
+        for (int i = 0; i < kQueued; ++i)
+            (void)rig.device()->sysGetMenuStatus();
+        w.window.close();
+        QVERIFY(rig.runUntil([&] { return w.closing->stage() == CloseSequence::Stage::asking; }, 5000));
+        const QPointer<PromptDialog> question = w.closing->question();
+        QVERIFY(question && question->isVisible());
+        QVERIFY(at(rig, 1, 13));
+        QVERIFY(rig.runUntil([&] { return !w.window.isVisible(); }, 10000));
+        QVERIFY(!question || !question->isVisible());
+        QVERIFY(at(rig, 0, 0));
+        QCOMPARE(w.closing->stage(), CloseSequence::Stage::closing);
+        rig.devices->disconnect();
+        rig.runFor(50);
+    }
+
+    // A close in the middle of a firmware upload: the upload runs to its
+    // end, every unit reaches the bootloader, and then the close ends,
+    // without the reconnect. Closed by the pilot, the pilot is asked and
+    // may close anyway; closed on SIGTERM, nobody is asked.
+    void closeDuringAnUpload_data()
+    {
+        QTest::addColumn<bool>("bySignal");
+        // The pilot's answer: none leaves the question open.
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("allUnits");
+        const int none = -1;
+        QTest::newRow("window close, question left open") << false << none << true;
+        QTest::newRow("window close, wait") << false << CloseSequence::waitButton << true;
+        QTest::newRow("window close, close anyway") << false << CloseSequence::closeAnywayButton << false;
+        QTest::newRow("SIGTERM") << true << none << true;
+    }
+    void closeDuringAnUpload()
+    {
+        QFETCH(bool, bySignal);
+        QFETCH(int, answer);
+        QFETCH(bool, allUnits);
+        SerialDeviceRig &rig = *m_rig;
+        ClosingWindow w(rig);
+        new CloseOnSignals(&w.window);
+        ImageSpec spec;
+        spec.records = fillerRecords(60, 120);
+        const int units = int(spec.records.size()) + 1;
+        const QPointer<FirmwareUpload> upload
+            = new FirmwareUpload(w.home, rig.device(), rig.devices.get(), UpdateProgress{});
+        QStringList steps;
+        connect(upload, &FirmwareUpload::progressed, this, [&steps](double, const QString &text) { steps << text; });
+        (void)upload->run(headedImage(spec));
+        const auto unitsIn = [&] { return rig.withController([](const SimulatedController &c) { return c.uploadUnits(); }); };
+        QVERIFY(rig.runUntil([&] { return unitsIn() >= 10; }, 15000));
+
+        if (bySignal)
+            ::raise(SIGTERM);
+        else
+            w.window.close();
+        if (bySignal) {
+            QVERIFY(rig.runUntil([&] { return w.closing->waitsForUpload(); }, 5000));
+            QVERIFY(w.window.property(CloseSequence::sameCloseProperty).toBool());
+        } else {
+            QVERIFY(rig.runUntil([&] { return w.closing->stage() == CloseSequence::Stage::asking; }, 5000));
+            PromptDialog *question = w.closing->question();
+            QVERIFY(question && question->isVisible());
+            QCOMPARE(question->accessibleName(), QStringLiteral("The firmware update is still running"));
+            QCOMPARE(question->button(CloseSequence::waitButton)->text(), QStringLiteral("Wait"));
+            QCOMPARE(question->button(CloseSequence::closeAnywayButton)->text(), QStringLiteral("Close anyway"));
+            if (answer >= 0)
+                question->press(answer);
+        }
+        QVERIFY(w.window.isVisible() || !allUnits);
+        QVERIFY(rig.runUntil([&] { return !w.window.isVisible(); }, 60000));
+        QCOMPARE(unitsIn() == units, allUnits);
+        QVERIFY(!w.closing->question() || !w.closing->question()->isVisible());
+        QVERIFY(!rig.link->isSerialOpen());
+        // The upload ends too, without the reconnect.
+        QVERIFY(rig.runUntil([&] { return !upload; }, 5000));
+        QVERIFY(!steps.contains(QStringLiteral("Reconnecting...")));
+        delete w.home;
+    }
+
 private:
+    // Opens the page, picked in the drawer of its section, on the controller
+    // answering late; its control once shown, else nullptr.
+    QAbstractButton *openPage(ClosingWindow &w, const QString &page, const QString &control)
+    {
+        SerialDeviceRig &rig = *m_rig;
+        int section = -1;
+        int index = -1;
+        const QList<PageSection> sections = standardSections()(*rig.device());
+        for (int i = 0; i < sections.size(); ++i) {
+            for (int k = 0; k < sections.at(i).pages.size(); ++k) {
+                if (sections.at(i).pages.at(k).title(w.localization.texts()) == page)
+                    std::tie(section, index) = std::pair{i, k};
+            }
+        }
+        if (index < 0)
+            return nullptr;
+        rig.line().latencyUs = kLateUs;
+        rig.devices->openSection(section);
+        if (!rig.runUntil([&] { return w.home->sectionPager() != nullptr; }, 3000))
+            return nullptr;
+        rig.runFor(100);
+        w.home->openDrawer();
+        w.home->drawerContent()->activateRow(index);
+        QAbstractButton *button = nullptr;
+        if (!rig.runUntil([&] { return (button = shownButton(w.home->sectionPager(), control)) != nullptr; }, 3000))
+            return nullptr;
+        rig.runFor(300);
+        return button;
+    }
+
+    // The failsafe capture running on the controller.
+    bool startCapture(ClosingWindow &w)
+    {
+        QAbstractButton *start = openPage(w, QStringLiteral("Failsafe position"), QStringLiteral("Start scan"));
+        if (!start)
+            return false;
+        start->click();
+        return m_rig->runUntil([&] { return at(*m_rig, 1, 13); }, 3000);
+    }
+
     std::unique_ptr<SerialDeviceRig> m_rig;
 };
 

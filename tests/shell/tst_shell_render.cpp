@@ -5,6 +5,7 @@
 #include "settings/l10n/app_localizations.h"
 #include "ui/kit/prompt_dialog.h"
 #include "ui/kit/side_panel.h"
+#include "ui/pages/firmware/firmware_upload.h"
 #include "shell/widgets/snack_bar.h"
 #include "recording_pages.h"
 #include "shell_fixture.h"
@@ -63,6 +64,38 @@ private:
     {
         const ShellFixture::Options options = rowOptions();
         return options.language + QLatin1Char('_') + options.theme;
+    }
+
+    // The port picked in the USB picker, and the device connected over it.
+    static bool connectOverSerial(ShellFixture &f)
+    {
+        f.home().handleSerialPressed();
+        if (!f.settleUntil([&] { return f.openSheet() != nullptr; }))
+            return false;
+        Q_EMIT f.openSheet()->list()->itemActivated(f.openSheet()->list()->item(0));
+        return f.settleUntil([&] { return f.home().connectedView() != nullptr; });
+    }
+
+    // Closes the window, saves the question the close asks over it, and
+    // answers "close anyway".
+    void closeAndSaveQuestion(ShellFixture &f, const QString &name)
+    {
+        f.window.close();
+        CloseSequence *closing = f.app->closeSequence();
+        QVERIFY(f.settleUntil([&] { return closing->stage() == CloseSequence::Stage::asking; }));
+        QTest::qWait(300);
+        // The question is a window of its own: drawn over the window's middle, where it opens.
+        PromptDialog *question = closing->question();
+        QVERIFY(question->isVisible());
+        QPixmap shot = f.window.grab();
+        {
+            QPainter painter(&shot);
+            const QPixmap dialog = question->grab();
+            painter.drawPixmap(QRect(QPoint(), dialog.size()).translated(shot.rect().center() - dialog.rect().center()), dialog);
+        }
+        QVERIFY(shot.save(outputDir() + QLatin1Char('/') + name + rowSuffix() + QStringLiteral(".png")));
+        question->press(CloseSequence::closeAnywayButton);
+        QVERIFY(f.settleUntil([&] { return !f.window.isVisible(); }));
     }
 
 private slots:
@@ -141,10 +174,7 @@ private slots:
     void closeQuestion()
     {
         ShellFixture f(rowOptions());
-        f.home().handleSerialPressed();
-        QVERIFY(f.settleUntil([&] { return f.openSheet() != nullptr; }));
-        Q_EMIT f.openSheet()->list()->itemActivated(f.openSheet()->list()->item(0));
-        QVERIFY(f.settleUntil([&] { return f.home().connectedView() != nullptr; }));
+        QVERIFY(connectOverSerial(f));
         // The device takes the capture, then refuses every leave.
         const auto before = f.serial.answer;
         f.serial.answer = [before](const FakeDeviceLink::Request &request) -> std::optional<QByteArray> {
@@ -160,22 +190,19 @@ private slots:
                 return QByteArray(1, 1);
             return std::nullopt;
         };
-        f.window.close();
-        CloseSequence *closing = f.app->closeSequence();
-        QVERIFY(f.settleUntil([&] { return closing->stage() == CloseSequence::Stage::asking; }));
-        QTest::qWait(300);
-        // The question is a window of its own: drawn over the window's middle, where it opens.
-        PromptDialog *question = closing->question();
-        QVERIFY(question->isVisible());
-        QPixmap shot = f.window.grab();
-        {
-            QPainter painter(&shot);
-            const QPixmap dialog = question->grab();
-            painter.drawPixmap(QRect(QPoint(), dialog.size()).translated(shot.rect().center() - dialog.rect().center()), dialog);
-        }
-        QVERIFY(shot.save(outputDir() + QStringLiteral("/close_question_") + rowSuffix() + QStringLiteral(".png")));
-        question->press(CloseSequence::closeAnywayButton);
-        QVERIFY(f.settleUntil([&] { return !f.window.isVisible(); }));
+        closeAndSaveQuestion(f, QStringLiteral("close_question_"));
+    }
+
+    // Closing during a firmware upload: the pilot is asked to wait for it.
+    void closeDuringUploadQuestion_data() { screens_data(); }
+    void closeDuringUploadQuestion()
+    {
+        ShellFixture f(rowOptions());
+        QVERIFY(connectOverSerial(f));
+        // An upload under way: its object on the window, its units a flow on the link.
+        new FirmwareUpload(&f.home(), f.devices().device(), &f.devices(), UpdateProgress{});
+        const InterfaceManager::Flow units = f.link().beginFlow();
+        closeAndSaveQuestion(f, QStringLiteral("close_upload_question_"));
     }
 
     void adapterSettings_data() { screens_data(); }

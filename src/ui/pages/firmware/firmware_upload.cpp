@@ -86,10 +86,18 @@ QCoro::Task<bool> FirmwareUpload::run(QByteArray image)
         co_return false;
     }
 
+    if (m_endWithoutReconnect) {
+        finish();
+        co_return false;
+    }
     report(0.99, textsFor(m_window).fwReconnecting());
     co_await clock->sleep(reconnectWaitMs);
     if (!self)
         co_return false;
+    if (m_endWithoutReconnect) {
+        finish();
+        co_return false;
+    }
     bool connected = false;
     if (m_devices)
         connected = co_await m_devices->connect();

@@ -39,6 +39,10 @@ public:
     // main menu. The object deletes itself at the end.
     QCoro::Task<bool> run(QByteArray image);
 
+    // The window is closing: once the upload ends (done or failed) the
+    // object ends too, without the reconnect and the main menu.
+    void endWithoutReconnect() { m_endWithoutReconnect = true; }
+
     const UpdateProgress &progress() const { return m_progress; }
     // The card while it is shown, else nullptr.
     QFrame *card() const;
@@ -59,4 +63,5 @@ private:
     QPointer<QObject> m_sink;
     UpdateProgress m_progress;
     QPointer<UpdateCard> m_card;
+    bool m_endWithoutReconnect = false;
 };
