@@ -66,6 +66,12 @@ public:
     // Runs the event loop for ms of wall time.
     void runFor(int ms);
 
+    // Stops the keep-alive and waits until nothing is on its way, then hands
+    // the controller faults (its faultPlan), so that they fall on the
+    // replies to the next requests of the test; false when the link does
+    // not drain.
+    bool faultNextReplies(const QByteArray &faults);
+
     // The controller's side hangs up, as when the cable is pulled.
     void unplug();
 
