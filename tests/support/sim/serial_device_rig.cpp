@@ -148,6 +148,15 @@ void SerialDeviceRig::runFor(int ms)
     runUntil([&] { return t.elapsed() >= ms; }, ms + 1000);
 }
 
+bool SerialDeviceRig::faultNextReplies(const QByteArray &faults)
+{
+    device()->stopPingTimer();
+    CoroResult<bool> drained(link->drained(3000));
+    if (!runUntil([&] { return drained.done(); }, 5000) || !drained.value())
+        return false;
+    withController([&](SimulatedController &c) { c.faultPlan = faults; });
+    return true;
+}
 
 void SerialDeviceRig::unplug()
 {

@@ -77,6 +77,12 @@ public:
     static constexpr int kLoadedMachineReplyMs = 2000;
     void allowForALoadedMachine() { link->setLeastReplyWaitMs(kLoadedMachineReplyMs); }
 
+    // Stops the keep-alive and waits until nothing is on its way, then hands
+    // the controller faults (its faultPlan), so that they fall on the
+    // replies to the next requests of the test; false when the link does
+    // not drain.
+    bool faultNextReplies(const QByteArray &faults);
+
     // The controller's side hangs up, as when the cable is pulled.
     void unplug();
 

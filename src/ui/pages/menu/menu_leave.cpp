@@ -1,5 +1,6 @@
 #include "ui/pages/menu/menu_leave.h"
 
+#include "device/qvdevice_manager.h"
 #include "settings/l10n/app_localizations.h"
 
 #include <QDebug>
@@ -47,7 +48,7 @@ MenuLeave::MenuLeave(QObject *parent, QvDevice *device, std::pair<MenuType, Menu
     connect(device, &QvDevice::currentMenuChanged, this, &MenuLeave::settle);
 }
 
-QCoro::Task<bool> MenuLeave::enter()
+QCoro::Task<DeviceAnswer> MenuLeave::enter()
 {
     return run(Command::enter, m_live.first, m_live.second);
 }
@@ -61,32 +62,38 @@ void MenuLeave::send(MenuType type, MenuPoint point)
     (void)run(Command::leave, type, point);
 }
 
-QCoro::Task<bool> MenuLeave::run(Command command, MenuType type, MenuPoint point)
+QCoro::Task<DeviceAnswer> MenuLeave::run(Command command, MenuType type, MenuPoint point)
 {
     const QPointer<MenuLeave> self(this);
     const QPointer<QvDevice> device = m_device;
     ++m_onTheWay;
     m_last = command;
-    const bool taken = device && co_await device->sysEnterMenu(type, point);
+    const DeviceAnswer answer = device ? co_await device->sysEnterMenu(type, point) : DeviceAnswer::none();
     if (!self)
-        co_return false;
+        co_return answer;
     --m_onTheWay;
     // Answers come in the order the commands went: the last one's is the last.
-    m_lastTaken = taken;
+    m_lastTaken = answer;
     settle();
-    co_return taken;
+    co_return answer;
 }
 
-bool MenuLeave::inside() const
+bool MenuLeave::mayBeInside() const
 {
-    return m_device && m_device->currentMenuType() == m_live.first && m_device->currentMenuPoint() == m_live.second;
+    if (!m_device)
+        return false;
+    // The demo device has no controller behind it: an enter without an
+    // answer reached nothing.
+    if (QVDeviceManager::demoMode())
+        return m_device->currentMenuType() == m_live.first && m_device->currentMenuPoint() == m_live.second;
+    return m_device->mayBeAt(m_live.first, m_live.second);
 }
 
 void MenuLeave::settle()
 {
     if (m_onTheWay > 0 || m_state == State::left)
         return;
-    if (!inside()) {
+    if (!mayBeInside()) {
         m_state = State::left;
         showStanding();
         deleteLater();

@@ -40,9 +40,9 @@ public:
     static MenuLeave *of(QWidget *page, QvDevice *device, MenuType type, MenuPoint point,
                          StandingMessage::Text refusal);
 
-    // Sends the device into the live point; true once it took it. A leave
-    // asked for while this is on its way is sent after it.
-    QCoro::Task<bool> enter();
+    // Sends the device into the live point. A leave asked for while this is
+    // on its way is sent after it.
+    QCoro::Task<DeviceAnswer> enter();
     // Sends the device to type and point, out of the live point. A leave
     // already on its way with nothing sent after it is not doubled: its
     // answer counts, and a later try goes to the latest type and point.
@@ -60,6 +60,9 @@ public:
     // The device is still in the live point after the last command: it did
     // not take the leave (or the enter that followed a leave it refused).
     bool refused() const { return m_state == State::refused && m_device; }
+    // The device took the live point last, or an enter of it got no answer
+    // since: it may drive the output from the stick.
+    bool mayBeInside() const;
 
 signals:
     // The device did not take the command (refused or did not answer).
@@ -70,9 +73,7 @@ private:
     enum class Command { enter, leave };
 
     MenuLeave(QObject *parent, QvDevice *device, std::pair<MenuType, MenuPoint> live, StandingMessage::Text refusal);
-    QCoro::Task<bool> run(Command command, MenuType type, MenuPoint point);
-    // The point the device last took is the live one.
-    bool inside() const;
+    QCoro::Task<DeviceAnswer> run(Command command, MenuType type, MenuPoint point);
     // Once nothing is on its way: the leave ends when the device is out of
     // the live point; in it, the capture is the page's when the last
     // command was an enter it took, and otherwise the leave was refused.

@@ -282,11 +282,14 @@ QCoro::Task<bool> ParamStyle::loadStyleForBank(int bank)
         co_return false;
     // The read names no point itself: it takes the device's current one.
     device->setCurrentMenu(MenuType::PARAMETER_MENU, presetPoint(bank));
+    const quint64 pick = m_picks.at(bank);
     const std::optional<int> value = co_await device->sysReadMenuData();
     if (!self)
         co_return false;
     m_confirmed.at(bank) = value ? presetIndex(*value) : kNotRead;
-    setStyle(bank, m_confirmed.at(bank));
+    // A pick made meanwhile stays on screen until its own answer.
+    if (pick == m_picks.at(bank))
+        setStyle(bank, m_confirmed.at(bank));
     co_return value.has_value();
 }
 
@@ -328,7 +331,16 @@ QCoro::Task<> ParamStyle::updateStyle(int bank, int preset, quint64 pick)
     if (!device)
         co_return;
     const MenuPoint point = presetPoint(bank);
-    const bool stored = co_await device->sysSetMenuData(MenuType::PARAMETER_MENU, point, preset);
+    const DeviceAnswer answer = co_await device->sysSetMenuData(MenuType::PARAMETER_MENU, point, preset);
+    bool stored = answer;
+    if (answer.isUnanswered() && self) {
+        // The device may have taken it all the same: the bank shows what the
+        // device holds, and only a preset it does not hold is a failure.
+        const bool read = co_await loadStyleForBank(bank);
+        if (!self)
+            co_return;
+        stored = read && m_confirmed.at(bank) == preset;
+    }
     if (stored) {
         if (self)
             m_confirmed.at(bank) = preset;

@@ -189,17 +189,26 @@ QCoro::Task<> RXFailsafePage::runStart()
     // A refusal still standing from an earlier capture is this page's again:
     // the new capture ends with a leave of its own. The capture is entered
     // through the leave, so that a leave asked for meanwhile follows it.
-    const QPointer<MenuLeave> leave = takeLeave();
+    const QPointer<MenuLeave> way = takeLeave();
     showValue(0);
     showCapture();
-    const bool entered = leave && co_await leave->enter();
+    const DeviceAnswer entered = way ? co_await way->enter() : DeviceAnswer::none();
     // Save, Close, leaving the page or losing the device took over meanwhile;
     // the leave they sent follows the enter.
     if (!self || !m_session.holds(run))
         co_return;
-    m_capture = entered ? Capture::capturing : Capture::idle;
-    if (entered)
+    if (entered) {
+        m_capture = Capture::capturing;
         m_session.listen();
+    } else if (entered.isUnanswered() && way && way->mayBeInside()) {
+        // The device may have taken the capture all the same, with the
+        // throttle live: it is left as Close leaves it, and a leave it does
+        // not take either is told as any other.
+        showMessage(texts().rxFailsafeStartUnanswered());
+        leave(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
+    } else {
+        m_capture = Capture::idle;
+    }
     showCapture();
 }
 

@@ -87,9 +87,14 @@ QCoro::Task<> RescPitchPage::enterMeasuringPosition()
     const QPointer<QvDevice> dev = device();
     if (!dev)
         co_return;
-    const bool entered = co_await dev->sysEnterMenu(MenuType::PARAMETER_MENU, MenuPoint::POINT_J);
-    if (!entered && self && visit == m_visit)
-        showMessage(texts().rescPitchNotMeasuring());
+    DeviceAnswer answer = co_await dev->sysEnterMenu(MenuType::PARAMETER_MENU, MenuPoint::POINT_J);
+    // Without an answer the device may stand in the position all the same:
+    // asked again, it says where it stands.
+    if (answer.isUnanswered() && self && dev && visit == m_visit)
+        answer = co_await dev->sysEnterMenu(MenuType::PARAMETER_MENU, MenuPoint::POINT_J);
+    if (answer || !self || visit != m_visit)
+        co_return;
+    showMessage(answer.isRefused() ? texts().rescPitchNotMeasuring() : texts().rescPitchUnanswered());
 }
 
 template<>

@@ -28,8 +28,8 @@ template<> RescParamPage::ContentPage(QvDevice *device, QWidget *parent);
 // Rescue pitch: per bank the collective pitch of the modes with collective
 // control and an optional pitch boost with its duration. The device stands
 // in its measuring position while the page is visible, so that the pilot
-// can measure the pitch; when it does not take that position, the pilot is
-// told.
+// can measure the pitch; when it does not take that position, or does not
+// say whether it did, the pilot is told.
 class RescPitchPage : public MenuPage
 {
     Q_OBJECT

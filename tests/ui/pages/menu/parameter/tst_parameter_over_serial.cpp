@@ -90,6 +90,56 @@ private Q_SLOTS:
         QVERIFY(host.messages.isEmpty());
     }
 
+    // The answer to a preset's store is lost while the controller took it:
+    // the page reads the bank's preset back and shows what the controller
+    // holds. When the read gets no answer either, the store is told as not
+    // saved.
+    void controlStyleStoreAnswerLost_data()
+    {
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("store's answer lost") << QByteArray("d") << 1;
+        QTest::newRow("store's and read's answers lost") << QByteArray("dd") << int(ParamStyle::kNotRead);
+    }
+    void controlStyleStoreAnswerLost()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(int, shown);
+        SerialDeviceRig &rig = *m_rig;
+        rig.withController([](SimulatedController &c) { c.setMenuValue(stylePoint(0), 3); });
+        Host host;
+        auto *page = new ParamStyle(rig.device(), &host);
+        host.show();
+        page->onPageEnter();
+        QVERIFY(rig.runUntil([&] { return !page->loading(); }, 3000));
+        QCOMPARE(page->style(0), 3);
+        QVERIFY(rig.faultNextReplies(faults));
+        page->presetButton(0)->click();
+        auto *picker = qobject_cast<GridPickerDialog *>(page->openDialog());
+        QVERIFY(picker);
+        picker->selectTile(1);
+        picker->confirm();
+        const auto reads = [&rig] {
+            return rig.withController([](const SimulatedController &c) {
+                return int(std::count_if(c.menuRequests().begin(), c.menuRequests().end(),
+                                         [](const QByteArray &r) { return r.at(0) == 3; }));
+            });
+        };
+        QVERIFY(rig.runUntil([&] { return reads() == 4; }, 3000));
+        QCOMPARE(rig.withController([](const SimulatedController &c) { return c.menuValue(stylePoint(0)); }), 1);
+        if (shown == 1) {
+            // Taken: the bank's stick values are read again, nothing is told.
+            const int sportRate = style::kPresets[1][2];
+            QVERIFY(rig.runUntil([&] { return rig.device()->parameter(10802)->value() == sportRate; }, 3000));
+            QCOMPARE(page->style(0), 1);
+            QVERIFY(host.messages.isEmpty());
+        } else {
+            QVERIFY(rig.runUntil([&] { return !host.messages.isEmpty(); }, 3000));
+            QCOMPARE(host.messages, QStringList{QStringLiteral("Error saving preset of point  B - Style")});
+            QCOMPARE(page->style(0), shown);
+        }
+    }
+
     void trimmingPageHoldsItsMenuPoint()
     {
         SerialDeviceRig &rig = *m_rig;

@@ -139,7 +139,8 @@ private slots:
         QTest::addColumn<QString>("ending");
         QTest::addColumn<Entries>("entries");
         QTest::newRow("enter refused") << "refused" << Entries{{kReceiver, kPointN}};
-        QTest::newRow("enter unanswered") << "timeout" << Entries{{kReceiver, kPointN}};
+        // The device may have taken it: the page leaves it as Close does.
+        QTest::newRow("enter unanswered") << "timeout" << Entries{{kReceiver, kPointN}, {kReceiver, kPointA}};
         QTest::newRow("closed while starting") << "closeWhileStarting" << Entries{{kReceiver, kPointN}, {kReceiver, kPointA}};
         QTest::newRow("page left") << "left" << Entries{{kReceiver, kPointN}, {0, 0}};
         QTest::newRow("page left while starting") << "leftWhileStarting" << Entries{{kReceiver, kPointN}, {0, 0}};
@@ -182,7 +183,12 @@ private slots:
         QCOMPARE(rig->entries(), entries);
         QVERIFY(!rig->device->hasMenuStatusCallback());
         QCOMPARE(rig->device->parameter(2050)->value(), 250);
-        QVERIFY(host->messages.isEmpty());
+        if (ending == QLatin1String("timeout"))
+            QCOMPARE(host->messages, QStringList{QStringLiteral(
+                "The device did not answer the start of the capture. It may have started it, so it is told to "
+                "leave it again; start the scan again.")});
+        else
+            QVERIFY(host->messages.isEmpty());
         if (page) {
             QCOMPARE(page->capture(), Capture::idle);
             QVERIFY(!page->panel()->isOpen());

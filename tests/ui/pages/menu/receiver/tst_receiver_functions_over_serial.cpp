@@ -14,10 +14,13 @@
 #include "menu_page_rig.h"
 #include "device/qvdevice_manager.h"
 #include "settings/l10n/localization.h"
+#include "shell/close_sequence.h"
 #include "shell/home_screen.h"
 #include "shell/widgets/home_drawer.h"
 #include "shell/widgets/section_pager.h"
 #include "shell/widgets/snack_bar.h"
+#include "ui/pages/menu/menu_leave.h"
+#include "ui/pages/menu/parameter/control_style_page.h"
 #include "ui/pages/menu/receiver/failsafe_page.h"
 #include "ui/pages/menu/receiver/function_assignment_page.h"
 #include "ui/pages/menu/scan_panel.h"
@@ -36,6 +39,66 @@ using namespace sim;
 namespace {
 
 using Host = MenuPageHost;
+
+// The home screen on the rig's device, in English, with the receiver
+// section open on its failsafe page.
+struct FailsafeOnHome
+{
+    explicit FailsafeOnHome(SerialDeviceRig &rig)
+        : rig(rig)
+    {
+        localization.setLanguageCode(QStringLiteral("en"));
+        rig.services.urlOpener = &urlOpener;
+        const AppConfig config{QUrl(), QStringLiteral("https://manual.example.test/"), standardSections()};
+        home = new HomeScreen(rig.settings, *rig.link, *rig.devices, rig.services, nullptr, config, &window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(home);
+        window.resize(1000, 720);
+        window.show();
+    }
+    ~FailsafeOnHome() { delete home; }
+
+    // Opens the page (the pilot picks it in the drawer) and starts a capture
+    // of the throttle at -1000; false when that does not come about.
+    bool capturing()
+    {
+        if (!open())
+            return false;
+        page->startButton()->click();
+        return rig.runUntil([&] { return page && page->capturedValue() == -1000; }, 5000);
+    }
+    bool open()
+    {
+        rig.withController([](SimulatedController &c) { c.receiverFunctions().throttle = -1000; });
+        int section = -1;
+        const QList<PageSection> sections = standardSections()(*rig.device());
+        for (int i = 0; i < sections.size(); ++i) {
+            for (int k = 0; k < sections.at(i).pages.size(); ++k) {
+                if (sections.at(i).pages.at(k).title(localization.texts()) == QLatin1String("Failsafe position"))
+                    std::tie(section, index) = std::pair{i, k};
+            }
+        }
+        if (index <= 0)
+            return false;
+        rig.devices->openSection(section);
+        if (!rig.runUntil([&] { return home->sectionPager() != nullptr; }, 3000))
+            return false;
+        // The section opens on its first page, a frame later.
+        rig.runFor(100);
+        home->openDrawer();
+        home->drawerContent()->activateRow(index);
+        return rig.runUntil([&] { return (page = home->sectionPager()->findChild<RXFailsafePage *>()) != nullptr; }, 3000);
+    }
+
+    SerialDeviceRig &rig;
+    QWidget window;
+    Localization localization{&window};
+    RecordingUrlOpener urlOpener;
+    HomeScreen *home = nullptr;
+    int index = -1;
+    QPointer<RXFailsafePage> page;
+};
 
 } // namespace
 
@@ -225,41 +288,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         SerialDeviceRig &rig = *m_rig;
-        rig.withController([](SimulatedController &c) { c.receiverFunctions().throttle = -1000; });
-        QWidget window;
-        Localization localization(&window);
-        localization.setLanguageCode(QStringLiteral("en"));
-        RecordingUrlOpener urlOpener;
-        rig.services.urlOpener = &urlOpener;
-        const AppConfig config{QUrl(), QStringLiteral("https://manual.example.test/"), standardSections()};
-        auto *home = new HomeScreen(rig.settings, *rig.link, *rig.devices, rig.services, nullptr, config, &window);
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(home);
-        window.resize(1000, 720);
-        window.show();
-
-        // The receiver section, on its failsafe page.
-        int section = -1;
-        int failsafeIndex = -1;
-        const QList<PageSection> sections = standardSections()(*rig.device());
-        for (int i = 0; i < sections.size(); ++i) {
-            for (int k = 0; k < sections.at(i).pages.size(); ++k) {
-                if (sections.at(i).pages.at(k).title(localization.texts()) == QLatin1String("Failsafe position"))
-                    std::tie(section, failsafeIndex) = std::pair{i, k};
-            }
-        }
-        QVERIFY(failsafeIndex > 0);
-        rig.devices->openSection(section);
-        QVERIFY(rig.runUntil([&] { return home->sectionPager() != nullptr; }, 3000));
-        // The section opens on its first page, a frame later; then the pilot picks the page in the drawer.
-        rig.runFor(100);
-        home->openDrawer();
-        home->drawerContent()->activateRow(failsafeIndex);
-        QPointer<RXFailsafePage> page;
-        QVERIFY(rig.runUntil([&] { return (page = home->sectionPager()->findChild<RXFailsafePage *>()) != nullptr; }, 3000));
-        page->startButton()->click();
-        QVERIFY(rig.runUntil([&] { return page && page->capturedValue() == -1000; }, 5000));
+        FailsafeOnHome f(rig);
+        QVERIFY(f.capturing());
+        HomeScreen *home = f.home;
+        QPointer<RXFailsafePage> &page = f.page;
+        const int failsafeIndex = f.index;
+        Localization &localization = f.localization;
         QVERIFY(throttleLive());
 
         // From now on the device stays in the capture, whatever it is told.
@@ -301,15 +335,126 @@ private Q_SLOTS:
         QCOMPARE(bar.standing().size(), 1);
         QVERIFY(throttleLive());
         // Sent again and taken: the throttle is off, the message goes.
-        rig.withController([](SimulatedController &c) { c.receiverFunctions().refusedLeaves = 0; });
-        bar.standing().first()->actionButton()->click();
-        QVERIFY(rig.runUntil([&] { return !throttleLive() && bar.standing().isEmpty(); }, 3000));
-        QCOMPARE(rig.withController([](const SimulatedController &c) { return c.menuEntries().last(); }), (MenuEntry{0, 0}));
+        QVERIFY(sentAgainAndTaken(bar));
         QVERIFY(!rig.device()->hasMenuStatusCallback());
-        delete home;
+    }
+
+    // The answer to the capture's enter is lost: the controller took it and
+    // drives the throttle. The page sends the leave after it; when the
+    // controller refuses that one, the page warns, and once the page is
+    // turned the message bar does. Then the window closes: the controller
+    // ends out of the capture.
+    void failsafeEnterAnswerLost_data()
+    {
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("leave taken") << 0;
+        QTest::newRow("leaves refused") << 1000;
+    }
+    void failsafeEnterAnswerLost()
+    {
+        QFETCH(int, refusals);
+        SerialDeviceRig &rig = *m_rig;
+        FailsafeOnHome f(rig);
+        auto *closing = new CloseSequence(&f.window, *rig.link, *rig.devices, f.home, rig.scheduler, &f.window);
+        QVERIFY(f.open());
+        rig.withController([&](SimulatedController &c) { c.receiverFunctions().refusedLeaves = refusals; });
+        QVERIFY(rig.faultNextReplies("d"));
+        f.page->startButton()->click();
+        if (refusals == 0) {
+            QVERIFY(rig.runUntil([&] { return !throttleLive() && !f.home->findChild<MenuLeave *>(); }, 3000));
+            QCOMPARE(f.page->capture(), RXFailsafePage::Capture::idle);
+            QVERIFY(!f.page->panel()->isOpen());
+            const QList<MenuEntry> entries = rig.withController([](const SimulatedController &c) { return c.menuEntries(); });
+            QCOMPARE(entries.mid(entries.size() - 2),
+                     (QList<MenuEntry>{{receiver::kMenu, receiver::kFailsafePoint}, {receiver::kMenu, 0}}));
+        } else {
+            QVERIFY(rig.runUntil([&] { return f.page->capture() == RXFailsafePage::Capture::leaveFailed; }, 3000));
+            QVERIFY(throttleLive());
+            QVERIFY(f.page->panel()->isOpen());
+            QVERIFY(f.page->warning()->isVisible());
+        }
+        QVERIFY2(f.home->snackBar()->current().startsWith(QStringLiteral("The device did not answer the start of the capture")),
+                 qPrintable(f.home->snackBar()->current()));
+        rig.device()->startPingTimer();
+        f.home->sectionPager()->goTo(f.index - 1);
+        QVERIFY(rig.runUntil([&] { return !f.page; }, 5000));
+        if (refusals > 0) {
+            QVERIFY(rig.runUntil([&] { return f.home->snackBar()->standing().size() == 1; }, 5000));
+            QVERIFY(throttleLive());
+            // The controller takes the leave of the close.
+            rig.withController([](SimulatedController &c) { c.receiverFunctions().refusedLeaves = 0; });
+        }
+        f.window.close();
+        QVERIFY(rig.runUntil([&] { return closing->stage() == CloseSequence::Stage::closing; }, 5000));
+        QVERIFY(!throttleLive());
+    }
+
+    // Another page only reads while a refusal stands: the control style page
+    // reads its three presets, each naming its preset point as the one it
+    // reads, after the refusal came or while the leave is on its way. Where
+    // the device stands follows only its answers to enters: the message
+    // still stands, and its action still sends the leave.
+    void failsafeRefusalStandsThroughReads_data()
+    {
+        QTest::addColumn<bool>("whileLeaving");
+        QTest::newRow("read after the refusal") << false;
+        QTest::newRow("read between the leave and its refusal") << true;
+    }
+    void failsafeRefusalStandsThroughReads()
+    {
+        QFETCH(bool, whileLeaving);
+        SerialDeviceRig &rig = *m_rig;
+        FailsafeOnHome f(rig);
+        QVERIFY(f.capturing());
+        rig.withController([](SimulatedController &c) { c.receiverFunctions().refusedLeaves = 1000; });
+        // Late answers, so that a read can land while the leave is on its way.
+        rig.line().latencyUs = 60000;
+        const auto readsHeard = [&rig] {
+            return rig.withController([](const SimulatedController &c) {
+                return int(std::count_if(c.menuRequests().begin(), c.menuRequests().end(),
+                                         [](const QByteArray &r) { return r.at(0) == 3; }));
+            });
+        };
+        const int readsBefore = readsHeard();
+        f.home->sectionPager()->goTo(f.index - 1);
+        SnackBarQueue &bar = *f.home->snackBar();
+        Host styleHost;
+        auto *style = new ParamStyle(rig.device(), &styleHost);
+        styleHost.show();
+        if (whileLeaving) {
+            QPointer<MenuLeave> leave;
+            QVERIFY(rig.runUntil([&] {
+                const QList<MenuLeave *> leaves = f.home->findChildren<MenuLeave *>();
+                leave = leaves.isEmpty() ? nullptr : leaves.first();
+                return leave && leave->sending();
+            }, 3000));
+            style->onPageEnter();
+            QVERIFY(leave && leave->sending());
+        } else {
+            QVERIFY(rig.runUntil([&] { return !f.page && bar.standing().size() == 1; }, 5000));
+            style->onPageEnter();
+        }
+        QVERIFY(rig.runUntil([&] { return !style->loading(); }, 5000));
+        QCOMPARE(readsHeard() - readsBefore, 3);
+        QVERIFY(rig.runUntil([&] { return !f.page && bar.standing().size() == 1; }, 5000));
+        rig.runFor(300);
+        QCOMPARE(bar.standing().size(), 1);
+        QVERIFY(throttleLive());
+        QVERIFY(sentAgainAndTaken(bar));
     }
 
 private:
+    // The standing message's action, the controller taking the leave now:
+    // the throttle is off, the message goes, the controller is out of its
+    // menus.
+    bool sentAgainAndTaken(SnackBarQueue &bar)
+    {
+        m_rig->withController([](SimulatedController &c) { c.receiverFunctions().refusedLeaves = 0; });
+        bar.standing().first()->actionButton()->click();
+        return m_rig->runUntil([&] { return !throttleLive() && bar.standing().isEmpty(); }, 3000)
+               && m_rig->withController([](const SimulatedController &c) { return c.menuEntries().last(); })
+                      == MenuEntry{0, 0};
+    }
     // Whether the controller's throttle output follows the stick.
     bool throttleLive()
     {

@@ -222,17 +222,23 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("leaveAtOnce");
-        QTest::addColumn<bool>("told");
-        QTest::newRow("taken") << "accept" << false << false;
-        QTest::newRow("refused") << "refuse" << false << true;
-        QTest::newRow("unanswered") << "silent" << false << true;
-        QTest::newRow("refused after the page was left") << "refuse" << true << false;
+        QTest::addColumn<QString>("told");
+        const QString refused = QStringLiteral("The device did not take its measuring position: the pitch you "
+                                               "measure now is not the rescue pitch. Open the page again to retry.");
+        QTest::newRow("taken") << "accept" << false << QString();
+        QTest::newRow("refused") << "refuse" << false << refused;
+        // Asked again without an answer either: not a refusal.
+        QTest::newRow("unanswered") << "silent" << false
+                                    << "The device did not answer: it may or may not stand in its measuring position, "
+                                       "so the pitch you measure now may not be the rescue pitch. Open the page again "
+                                       "to retry.";
+        QTest::newRow("refused after the page was left") << "refuse" << true << QString();
     }
     void pitchPageTellsWhenNotMeasuring()
     {
         QFETCH(QString, answer);
         QFETCH(bool, leaveAtOnce);
-        QFETCH(bool, told);
+        QFETCH(QString, told);
         const QByteArray enter = hex("000309");
         rig->link.drop = [answer, enter](const FakeDeviceLink::Request &r) {
             return answer == QLatin1String("silent") && r.cmd == SysCommand::CMDMenuControl && r.payload == enter;
@@ -248,9 +254,7 @@ private slots:
         if (leaveAtOnce)
             page->onPageExit();
         rig->settle();
-        const QStringList expected{QStringLiteral("The device did not take its measuring position: the pitch you "
-                                                  "measure now is not the rescue pitch. Open the page again to retry.")};
-        QCOMPARE(host.messages, told ? expected : QStringList{});
+        QCOMPARE(host.messages, told.isEmpty() ? QStringList{} : QStringList{told});
         QCOMPARE(rig->menuCommands().first(), enter);
     }
 
