@@ -200,22 +200,29 @@ private Q_SLOTS:
 
     // --- Writes ------------------------------------------------------------------
 
-    // reply: "ok" the controller's own, else the hex answer, "none" no answer.
+    // reply: "ok" the controller's own, else the hex answer, "none" no answer
+    // at all, "lost" the write taken and its answer lost, "dropped" the write
+    // lost on its way. A write without an answer reads the record back: the
+    // controller holds 1 before any write.
     void writeEep_data()
     {
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("reply");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<int>("stored");
 
         const QByteArray minusFive = QByteArray::fromHex("810460FFFB");
-        QTest::newRow("accepted") << -5 << "ok" << true << minusFive;
-        QTest::newRow("refused") << -5 << "01" << false << minusFive;
-        QTest::newRow("empty reply") << -5 << "" << false << minusFive;
-        QTest::newRow("no reply") << -5 << "none" << false << minusFive;
-        QTest::newRow("upper limit") << 800 << "ok" << true << QByteArray::fromHex("8104600320");
-        QTest::newRow("above the limit") << 801 << "ok" << false << QByteArray();
-        QTest::newRow("below the limit") << -801 << "ok" << false << QByteArray();
+        QTest::newRow("accepted") << -5 << "ok" << true << minusFive << 0 << -5;
+        QTest::newRow("refused") << -5 << "01" << false << minusFive << 0 << 0;
+        QTest::newRow("empty reply") << -5 << "" << false << minusFive << 0 << 0;
+        QTest::newRow("no reply") << -5 << "none" << false << minusFive << 1 << 0;
+        QTest::newRow("answer lost, the controller took it") << -5 << "lost" << true << minusFive << 1 << -5;
+        QTest::newRow("answer lost, the controller holds its own") << -5 << "dropped" << false << minusFive << 1 << 1;
+        QTest::newRow("upper limit") << 800 << "ok" << true << QByteArray::fromHex("8104600320") << 0 << 800;
+        QTest::newRow("above the limit") << 801 << "ok" << false << QByteArray() << 0 << 0;
+        QTest::newRow("below the limit") << -801 << "ok" << false << QByteArray() << 0 << 0;
     }
     void writeEep()
     {
@@ -223,17 +230,32 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(bool, accepted);
         QFETCH(QByteArray, wire);
-        if (reply == QLatin1String("none"))
+        QFETCH(int, reads);
+        QFETCH(int, stored);
+        QCOMPARE(r->link.params.at(1120).value, 1);
+        if (reply == QLatin1String("none")) {
             r->link.silent = true;
-        else if (reply != QLatin1String("ok"))
+        } else if (reply == QLatin1String("lost") || reply == QLatin1String("dropped")) {
+            const bool taken = reply == QLatin1String("lost");
+            FakeDeviceLink &link = r->link;
+            link.drop = [&link, taken, value](const Request &q) {
+                if (q.cmd != SysCommand::CMDWriteEEP)
+                    return false;
+                if (taken)
+                    link.params[1120].value = value;
+                return true;
+            };
+        } else if (reply != QLatin1String("ok")) {
             answerWith(SysCommand::CMDWriteEEP, QByteArray::fromHex(reply.toLatin1()));
+        }
 
         // Through the parameter, which refuses a value outside its limits
         // before anything is sent and stores what the device took.
         QCOMPARE(r->run(device->parameter(1120)->write(value)), accepted);
         QCOMPARE(sent(SysCommand::CMDWriteEEP), wire.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{wire});
-        QCOMPARE(r->link.requests.size(), wire.isEmpty() ? 0 : 1);
-        QCOMPARE(device->parameter(1120)->value(), accepted ? value : 0);
+        QCOMPARE(sent(SysCommand::CMDGetEEPAddrbyID), QList<QByteArray>(reads, QByteArray::fromHex("046001")));
+        QCOMPARE(r->link.requests.size(), (wire.isEmpty() ? 0 : 1) + reads);
+        QCOMPARE(device->parameter(1120)->value(), stored);
         QVERIFY(!device->pingPaused());
     }
 

@@ -11,7 +11,7 @@ Parameter::Parameter(QvDevice *device, const QVData &record)
 {
 }
 
-QCoro::Task<bool> Parameter::write(int value, DemoWrites demo)
+QCoro::Task<bool> Parameter::write(int value, DemoWrites demo, ShownWhen shown)
 {
     const QPointer<Parameter> self(this);
     if (!accepts(value)) {
@@ -23,19 +23,53 @@ QCoro::Task<bool> Parameter::write(int value, DemoWrites demo)
         store(value);
         co_return true;
     }
+    int latestBefore = latest();
+    const quint64 number = ++m_writes;
+    if (shown == ShownWhen::sent) {
+        m_latest = value;
+        m_latestWrite = number;
+    }
     ++m_pending;
-    const bool written = co_await m_device->sysWriteEep(id(), value);
+    tell(m_record.value(), latestBefore);
+    const bool held = co_await send(value, number);
     // The parameter goes with its device.
     if (!self)
         co_return false;
     --m_pending;
-    // The limits may have changed while the write ran (a reload).
-    if (written && accepts(value)) {
+    // Once the write shown last has ended, every control shows the device's value.
+    latestBefore = latest();
+    if (number == m_latestWrite)
+        m_latest.reset();
+    tell(m_record.value(), latestBefore);
+    if (!held)
+        Q_EMIT writeFailed(id());
+    co_return held;
+}
+
+QCoro::Task<bool> Parameter::send(int value, quint64 number)
+{
+    const QPointer<Parameter> self(this);
+    const DeviceAnswer answer = co_await m_device->sysWriteEep(id(), value);
+    if (!self)
+        co_return false;
+    if (answer) {
+        // The limits may have changed while the write ran (a reload).
+        if (!accepts(value))
+            co_return false;
         store(value);
         co_return true;
     }
-    Q_EMIT writeFailed(id());
-    co_return false;
+    if (!answer.isUnanswered())
+        co_return false;
+    // No answer is no refusal: the device may have taken the value (its
+    // answer lost or late). Its record says what it holds; a read without an
+    // answer leaves that unknown, which is told as a failed write.
+    const quint64 merges = m_merges;
+    co_await m_device->sysReloadParameter(id());
+    if (!self || m_merges == merges)
+        co_return false;
+    // A later write has taken this one's place: it shows and tells for both.
+    co_return number != m_writes || m_record.value() == value;
 }
 
 bool Parameter::hold(int value)
@@ -49,9 +83,17 @@ bool Parameter::hold(int value)
 void Parameter::store(int value)
 {
     const int before = m_record.value();
+    const int latestBefore = latest();
     m_record.setValue(value);
-    if (m_record.value() != before)
+    tell(before, latestBefore);
+}
+
+void Parameter::tell(int valueBefore, int latestBefore)
+{
+    if (m_record.value() != valueBefore)
         Q_EMIT valueChanged(m_record.value());
+    if (latest() != latestBefore)
+        Q_EMIT latestChanged(latest());
 }
 
 bool Parameter::merge(int min, int max, int def, int value)
@@ -62,13 +104,14 @@ bool Parameter::merge(int min, int max, int def, int value)
         return false;
     const bool limits = min != m_record.min() || max != m_record.max() || def != m_record.def();
     const int before = m_record.value();
+    const int latestBefore = latest();
     m_record.setLimits(min, max, def);
     m_record.setValue(value);
+    ++m_merges;
     // Both told once the record is whole again.
     if (limits)
         Q_EMIT limitsChanged();
-    if (m_record.value() != before)
-        Q_EMIT valueChanged(m_record.value());
+    tell(before, latestBefore);
     return true;
 }
 
@@ -117,8 +160,10 @@ QCoro::Task<bool> updateAndSaveParameter(Parameter *parameter, int value, std::f
         co_return false;
     const QPointer<const QObject> receiver(context);
     const bool hasReceiver = context != nullptr;
+    const QPointer<Parameter> alive(parameter);
     const bool saved = co_await parameter->write(value);
-    if (saved && onSaved && (!hasReceiver || receiver))
+    // A write overtaken by a later one may end well without its value stored.
+    if (saved && alive && alive->value() == value && onSaved && (!hasReceiver || receiver))
         onSaved();
     co_return saved;
 }

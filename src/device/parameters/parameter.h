@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +18,10 @@ class QvDevice;
 // over the link all the same (where a page saves with its own routine; with
 // no link it fails).
 enum class DemoWrites { storeOnly, toLink };
+
+// When the controls show a value written: as soon as it is sent (the
+// standard), or only once the device has taken it.
+enum class ShownWhen { sent, taken };
 
 // One parameter of the connected device, shared by everything that shows or
 // changes it. Its record (value, limits, default) changes only through this
@@ -39,13 +44,22 @@ public:
 
     // The one way a value is changed. A value outside the limits is refused
     // before anything is sent; in demo mode the value is only stored (unless
-    // demo says toLink); else it is stored once the device took it. False
-    // when refused or when the write failed: the value stays the device's and
-    // writeFailed(id) tells every control to show it again.
-    QCoro::Task<bool> write(int value, DemoWrites demo = DemoWrites::storeOnly);
-    // Writes that have not ended yet (controls wait for the last one before
-    // they settle).
+    // demo says toLink); else it is stored once the device took it. A write
+    // the device did not answer may still have been taken: the record is
+    // read back once, and what the device holds is stored. False when the
+    // pilot is to be told: the value was refused, the device did not take
+    // it, or neither the write nor the read was answered; the value stays
+    // the device's and writeFailed(id) tells every control to show latest()
+    // again. A write overtaken by a later one before its read came back
+    // leaves the telling to the later one.
+    QCoro::Task<bool> write(int value, DemoWrites demo = DemoWrites::storeOnly, ShownWhen shown = ShownWhen::sent);
+    // Writes that have not ended yet.
     int pendingWrites() const { return m_pending; }
+    // What every control of the parameter shows and steps from: the value of
+    // the latest write shown when sent while it is on its way, else the
+    // device's value. The answers of older writes do not move it, so quick
+    // presses on any control never step back.
+    int latest() const { return m_latest.value_or(value()); }
     // A value the device took outside write (a page's own save routine, a
     // value captured in a device menu) or one the application alone holds:
     // stored and told as a write's would be, nothing sent. False, unchanged,
@@ -63,13 +77,25 @@ signals:
     // min, max or the default changed.
     void limitsChanged();
     void writeFailed(int id);
+    void latestChanged(int value);
 
 private:
     void store(int value);
+    // Tells the listeners what moved since the value and latest() were these.
+    void tell(int valueBefore, int latestBefore);
+    // Whether the write numbered `number` leaves nothing to tell the pilot.
+    QCoro::Task<bool> send(int value, quint64 number);
 
     QvDevice *m_device;
     QVData m_record;
     int m_pending = 0;
+    // The number of the latest write begun.
+    quint64 m_writes = 0;
+    // The value of latest(), while the write numbered m_latestWrite is on its way.
+    std::optional<int> m_latest;
+    quint64 m_latestWrite = 0;
+    // Records merged from the device so far.
+    quint64 m_merges = 0;
 };
 
 // The device's parameters by id. It owns them for as long as the device lives;

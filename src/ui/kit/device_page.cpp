@@ -29,12 +29,15 @@ PageParameter::PageParameter(Parameter *parameter, int id, QObject *parent)
 {
     if (!parameter)
         return;
-    m_shown = m_held = parameter->value();
-    connect(parameter, &Parameter::valueChanged, this, [this](int value) {
-        m_held = value;
-        // The pilot sees the value of the latest change: taking an older
-        // write back on screen would step the next press from a stale value.
-        if (m_parameter->pendingWrites() == 0)
+    // A page made while writes are on their way starts where the other
+    // controls of the parameter stand, not at the device's older value.
+    m_shown = parameter->latest();
+    m_held = parameter->value();
+    connect(parameter, &Parameter::valueChanged, this, [this](int value) { m_held = value; });
+    // Every control shows the latest change, whichever control made it, so
+    // that a press on any of them steps from what the pilot sees.
+    connect(parameter, &Parameter::latestChanged, this, [this](int value) {
+        if (value != m_shown)
             setShown(value);
     });
     connect(parameter, &Parameter::limitsChanged, this, &PageParameter::limitsChanged);
@@ -64,10 +67,8 @@ void PageParameter::setShown(int value)
 
 void PageParameter::settle()
 {
-    // A later write still running settles the shown value itself.
-    if (m_parameter && m_parameter->pendingWrites() > 0)
-        return;
-    setShown(m_parameter ? m_parameter->value() : m_held);
+    // While a later write is on its way, latest() is its value.
+    setShown(m_parameter ? m_parameter->latest() : m_held);
 }
 
 void PageParameter::preview(double value)
@@ -79,25 +80,23 @@ void PageParameter::save(double value)
 {
     const int v = roundParameterValue(value);
     setShown(v);
-    write(v);
+    write(v, ShownWhen::sent);
 }
 
 void PageParameter::reset()
 {
     if (m_resetShownOnSave)
-        write(defaultValue());
+        write(defaultValue(), ShownWhen::taken);
     else
         save(defaultValue());
 }
 
-QCoro::Task<> PageParameter::write(int value)
+QCoro::Task<> PageParameter::write(int value, ShownWhen shown)
 {
     const QPointer<PageParameter> self(this);
     bool saved = false;
-    if (m_demoWrites == DemoWrites::storeOnly)
-        saved = co_await updateAndSaveParameter(m_parameter, value);
-    else if (m_parameter)
-        saved = co_await m_parameter->write(value, m_demoWrites);
+    if (m_parameter)
+        saved = co_await m_parameter->write(value, m_demoWrites, shown);
     if (!self || saved)
         co_return;
     // The parameter has returned every control to its value already; without

@@ -30,10 +30,12 @@ class SidePanel;
 using PageText = std::function<QString(const AppLocalizations &)>;
 
 // One parameter as a page shows it: the device's parameter plus the value on
-// screen, which follows the user while dragging. Every write goes through the
-// parameter; when one fails (or is refused) the shown value returns to the
-// device's, on every page that shows the parameter, and saveFailed tells
-// this page's user. A reload from the device reaches the screen the same way.
+// screen, which follows the user while dragging and otherwise the
+// parameter's latest(): the latest value set on any control while its write
+// is on its way, else the device's. Every write goes through the parameter;
+// when one fails (or is refused) the shown value returns to the device's, on
+// every page that shows the parameter, and saveFailed tells this page's
+// user. A reload from the device reaches the screen the same way.
 class PageParameter : public QObject
 {
     Q_OBJECT
@@ -70,7 +72,7 @@ signals:
 private:
     void setShown(int value);
     void settle();
-    QCoro::Task<> write(int value);
+    QCoro::Task<> write(int value, ShownWhen shown);
 
     QPointer<Parameter> m_parameter;
     int m_id;

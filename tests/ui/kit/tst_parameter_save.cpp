@@ -26,6 +26,29 @@ constexpr int kDirection = 1110;
 
 using Answer = FakeQvDevice::Answer;
 
+// Answers to writes beside FakeQvDevice's own: the controller takes the write
+// but its answer is lost, and then the answer to the read as well.
+enum LostAnswer { takenAnswerLost = 10, readLostToo };
+
+void answerWrites(FakeQvDevice &rig, int answer)
+{
+    if (answer < takenAnswerLost) {
+        rig.setAnswer(Answer(answer));
+        return;
+    }
+    rig.setAnswer(Answer::accept);
+    FakeDeviceLink &link = rig.link;
+    link.drop = [&link](const FakeDeviceLink::Request &r) {
+        if (r.cmd != SysCommand::CMDWriteEEP)
+            return false;
+        const int id = qFromBigEndian<quint16>(r.payload.constData() + 1);
+        link.params[id].value = qint16(qFromBigEndian<quint16>(r.payload.constData() + 3));
+        return true;
+    };
+    if (answer == readLostToo)
+        link.silentCommands.insert(SysCommand::CMDGetEEPAddrbyID);
+}
+
 // The shell's part for the pages: the language, the message bar and the manual.
 class Host : public QWidget, public MessageSink, public ManualOpener
 {
@@ -231,6 +254,10 @@ void TstParameterSave::sliderEndWritesShownValue_data()
         << int(Answer::refuse) << 62.0 << 40 << 40 << QStringLiteral("Error saving parameter : 1100");
     QTest::newRow("timeout returns to the device's value")
         << int(Answer::silent) << 62.0 << 40 << 40 << QStringLiteral("Error saving parameter : 1100");
+    QTest::newRow("answer lost, the device took it: shown, nothing told")
+        << int(takenAnswerLost) << 62.0 << 62 << 62 << QString();
+    QTest::newRow("answer lost, the read's too: back to the device's value")
+        << int(readLostToo) << 62.0 << 40 << 40 << QStringLiteral("Error saving parameter : 1100");
 }
 
 void TstParameterSave::sliderEndWritesShownValue()
@@ -241,7 +268,7 @@ void TstParameterSave::sliderEndWritesShownValue()
     QFETCH(int, stored);
     QFETCH(QString, message);
 
-    rig->setAnswer(Answer(answer));
+    answerWrites(*rig, answer);
     Host host;
     auto *page = new GainPage(rig->device.get(), &host);
     QCOMPARE(page->slider->value(), 40.0);
@@ -270,24 +297,39 @@ void TstParameterSave::draggingSendsNothing()
 void TstParameterSave::quickChangesNeverStepBack_data()
 {
     QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<QList<int>>("answerLost"); // taken, but the answer lost
     QTest::addColumn<int>("dragTo");
+    QTest::addColumn<int>("secondFrom");
     QTest::addColumn<QList<int>>("written");
     QTest::addColumn<QList<int>>("seen");
 
+    // secondFrom: from which press on a second control of the parameter, on
+    // a page of its own made then, takes every other press; -1: none.
+    const QList<std::pair<const char *, int>> controls{
+        {"one control", -1}, {"two controls", 0}, {"a control made during the burst", 4}};
     const QList<int> presses{41, 42, 43, 44, 45, 46, 47, 48};
-    QTest::newRow("eight presses, all taken") << QList<int>() << 0 << presses << presses;
-    QTest::newRow("the last refused: back to the one before") << QList<int>{48} << 0 << presses << presses + QList<int>{47};
-    QTest::newRow("one between refused") << QList<int>{44} << 0 << presses << presses;
-    QTest::newRow("a drag released while presses are on their way")
-        << QList<int>() << 70 << presses + QList<int>{70} << presses + QList<int>{70};
-    QTest::newRow("a drag down released, refused")
-        << QList<int>{20} << 20 << presses + QList<int>{20} << presses + QList<int>{20, 48};
+    for (const auto &[layout, secondFrom] : controls) {
+        const QList<int> none;
+        QTest::addRow("%s: eight presses, all taken", layout) << none << none << 0 << secondFrom << presses << presses;
+        QTest::addRow("%s: the last refused: back to the one before", layout)
+            << QList<int>{48} << none << 0 << secondFrom << presses << presses + QList<int>{47};
+        QTest::addRow("%s: one between refused", layout) << QList<int>{44} << none << 0 << secondFrom << presses << presses;
+        QTest::addRow("%s: a drag released while presses are on their way", layout)
+            << none << none << 70 << secondFrom << presses + QList<int>{70} << presses + QList<int>{70};
+        QTest::addRow("%s: a drag down released, refused", layout)
+            << QList<int>{20} << none << 20 << secondFrom << presses + QList<int>{20} << presses + QList<int>{20, 48};
+        // The read after a lost answer comes back while later presses are on their way.
+        QTest::addRow("%s: an early answer lost", layout) << none << QList<int>{42} << 0 << secondFrom << presses << presses;
+        QTest::addRow("%s: the last answer lost", layout) << none << QList<int>{48} << 0 << secondFrom << presses << presses;
+    }
 }
 
 void TstParameterSave::quickChangesNeverStepBack()
 {
     QFETCH(QList<int>, refused);
+    QFETCH(QList<int>, answerLost);
     QFETCH(int, dragTo);
+    QFETCH(int, secondFrom);
     QFETCH(QList<int>, written);
     QFETCH(QList<int>, seen);
 
@@ -299,15 +341,35 @@ void TstParameterSave::quickChangesNeverStepBack()
             return QByteArray(1, 1);
         return std::nullopt;
     };
-    Host host;
-    auto *page = new GainPage(rig->device.get(), &host);
+    FakeDeviceLink &link = rig->link;
+    link.drop = [&link, answerLost, writtenValue](const FakeDeviceLink::Request &r) {
+        if (r.cmd != SysCommand::CMDWriteEEP || !answerLost.contains(writtenValue(r.payload)))
+            return false;
+        link.params[kGain].value = writtenValue(r.payload);
+        return true;
+    };
     QList<int> shown;
-    connect(page->gain, &PageParameter::shownChanged, this, [&](int value) {
-        if (shown.isEmpty() || shown.last() != value)
-            shown << value;
-    });
+    QList<int> shownOnSecond;
+    Host host;
+    // Every value a control showed, in order.
+    const auto follow = [this](GainPage *page, QList<int> &shown) {
+        connect(page->gain, &PageParameter::shownChanged, this, [&shown](int value) {
+            if (shown.isEmpty() || shown.last() != value)
+                shown << value;
+        });
+    };
+    auto *page = new GainPage(rig->device.get(), &host);
+    GainPage *second = nullptr;
+    follow(page, shown);
     for (int press = 0; press < 8; ++press) {
-        page->slider->plusButton()->click();
+        if (press == secondFrom) {
+            second = new GainPage(rig->device.get(), &host);
+            follow(second, shownOnSecond);
+            // It starts where the first stands, not at the device's older value.
+            QCOMPARE(second->gain->shown(), press ? seen.at(press - 1) : 40);
+        }
+        GainPage *pressed = second && press % 2 ? second : page;
+        pressed->slider->plusButton()->click();
         rig->scheduler.advance(32);
     }
     if (dragTo) {
@@ -322,10 +384,14 @@ void TstParameterSave::quickChangesNeverStepBack()
             sent << writtenValue(r.payload);
     }
     QCOMPARE(sent, written);
-    // Every value the pilot saw, in order: the answers of older writes do not
-    // take the slider back while later ones are on their way.
+    // Every value the pilot saw, in order, on every control: the answers of
+    // older writes do not take a slider back while later ones are on their way.
     QCOMPARE(shown, seen);
     QCOMPARE(page->slider->value(), double(seen.last()));
+    if (second) {
+        QCOMPARE(shownOnSecond, seen.mid(secondFrom));
+        QCOMPARE(second->slider->value(), double(seen.last()));
+    }
     QCOMPARE(rig->device->parameter(kGain)->value(), seen.last());
     QCOMPARE(host.messages.size(), refused.size());
 }
@@ -383,6 +449,7 @@ void TstParameterSave::boundControlsFollowOneWrite_data()
     QTest::newRow("accepted") << int(Answer::accept) << false << 62 << 1 << QStringList();
     QTest::newRow("refused: both back") << int(Answer::refuse) << false << 40 << 1 << failed;
     QTest::newRow("timeout: both back") << int(Answer::silent) << false << 40 << 1 << failed;
+    QTest::newRow("answer lost, the device took it") << int(takenAnswerLost) << false << 62 << 1 << QStringList();
     QTest::newRow("demo: stored, nothing sent") << int(Answer::silent) << true << 62 << 0 << QStringList();
 }
 
@@ -395,7 +462,7 @@ void TstParameterSave::boundControlsFollowOneWrite()
     QFETCH(QStringList, messages);
 
     // Two pages on one parameter, the second dragged to a value of its own.
-    rig->setAnswer(Answer(answer));
+    answerWrites(*rig, answer);
     QVDeviceManager::setDemoMode(demo);
     Host host;
     auto *writer = new GainPage(rig->device.get(), &host);
