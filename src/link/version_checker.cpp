@@ -1,5 +1,6 @@
 #include "link/version_checker.h"
 
+#include "link/reply_end.h"
 #include "platform/scheduler.h"
 
 #include <QJsonDocument>
@@ -8,7 +9,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
-#include <qcoro/qcoronetworkreply.h>
 
 NetworkManifestFetcher::NetworkManifestFetcher(Scheduler &scheduler, QObject *parent)
     : QObject(parent), m_scheduler(scheduler), m_network(new QNetworkAccessManager(this))
@@ -28,7 +28,7 @@ QCoro::Task<HttpReply> NetworkManifestFetcher::get(QUrl url)
         if (received > kManifestMaxBytes)
             reply->abort();
     });
-    co_await qCoro(reply.data()).waitForFinished();
+    co_await ReplyEnd(reply);
     if (!reply)
         co_return HttpReply{};
     m_scheduler.cancel(timeout);

@@ -1,5 +1,6 @@
 #include "portal/fwnetwork.h"
 
+#include "link/reply_end.h"
 #include "platform/one_shot.h"
 #include "platform/scheduler.h"
 
@@ -41,33 +42,6 @@ CommandJson deviceCommand(const QString &name, int deviceTypeId, const QString &
 {
     return CommandJson(name).add(QStringLiteral("deviceTypeId"), deviceTypeId).add(QStringLiteral("uid"), uid);
 }
-
-// Waits until the reply finishes, or until it goes with the client that made
-// it: either way the request resumes, so that no request, and none of its
-// callers, waits for ever (a sign-off still on its way when the client ends).
-class ReplyEnd
-{
-public:
-    explicit ReplyEnd(QNetworkReply *reply) : m_reply(reply) {}
-
-    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> waiter)
-    {
-        auto pending = std::make_shared<std::coroutine_handle<>>(waiter);
-        const auto resume = [pending] {
-            if (auto handle = std::exchange(*pending, {}))
-                handle.resume();
-        };
-        // From the event loop, not from inside the reply's signal.
-        QObject::connect(m_reply, &QNetworkReply::finished, m_reply, resume, Qt::QueuedConnection);
-        // A reply deleted with its client never delivers that queued call.
-        QObject::connect(m_reply, &QObject::destroyed, resume);
-    }
-    void await_resume() const noexcept {}
-
-private:
-    QPointer<QNetworkReply> m_reply;
-};
 
 QStringList splitDigests(const QString &digests)
 {

@@ -1,7 +1,9 @@
 #include "coro_test.h"
 #include "fake_manifest_fetcher.h"
+#include "manual_scheduler.h"
 
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QtTest>
 
 class TstVersionChecker : public QObject
@@ -22,6 +24,22 @@ private:
     static HttpReply ok(const QByteArray &body) { return HttpReply{200, body}; }
 
 private slots:
+    // The run ends while the manifest is still asked for: the request ends
+    // with the fetcher, with nothing, instead of waiting for ever.
+    void fetchEndsWithItsFetcher()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        ManualScheduler clock;
+        auto fetcher = std::make_unique<NetworkManifestFetcher>(clock);
+        CoroResult<HttpReply> reply(
+            fetcher->get(QUrl(QStringLiteral("http://127.0.0.1:%1/tarvik.json").arg(silent.serverPort()))));
+        QVERIFY(spinUntil([&] { return silent.hasPendingConnections(); }));
+        fetcher.reset();
+        QVERIFY(spinUntil([&] { return reply.done(); }));
+        QCOMPARE(reply.value().status, 0);
+    }
+
     void compareVersions_data()
     {
         QTest::addColumn<QString>("first");
