@@ -249,10 +249,11 @@ private slots:
         QCOMPARE(host.ask(QStringLiteral("view")), QByteArray("disconnected"));
         host.signal(SIGTERM);
         QVERIFY(host.ended(15000));
-        // By its close, not by the signal's default. (Its status is not
-        // checked: ended this soon after the start, the update check's
-        // request may still be out, and the leak checker reports it.)
+        // By its close, not by the signal's default; the update check's
+        // request, which may still be out this soon after the start, ends
+        // with it.
         QVERIFY(host.endedByItself());
+        QVERIFY(host.endedCleanly());
     }
 
 private:
