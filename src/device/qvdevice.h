@@ -119,7 +119,8 @@ public:
     std::optional<QList<int>> parseDeviceDataPacket(const QByteArray &payload,
                                                     QString *error = nullptr);
     QCoro::Task<DeviceAnswer> sysWriteEep(int id, int value);
-    // Reads one parameter's record again; false without an answer.
+    // Reads one parameter's record again; true once the device's answer
+    // brought it.
     QCoro::Task<bool> sysReloadParameter(int id);
     QCoro::Task<bool> sysLoadRxData();
     QCoro::Task<bool> sysLoadSwashData();

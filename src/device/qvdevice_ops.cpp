@@ -266,7 +266,15 @@ QCoro::Task<bool> reloadBlocks(QPointer<QvDevice> device, QList<std::pair<int, i
 
 QCoro::Task<bool> QvDevice::sysReloadParameter(int id)
 {
-    return reloadRecords(this, {id}, 1);
+    QPointer<QvDevice> self(this);
+    KeepAlivePause pause(this);
+    const SysResult reply = co_await interfaceManager->sendSys(SysCommand::CMDGetEEPAddrbyID,
+                                                               SysSubscriber::primaryApplication,
+                                                               parameterRequest(id, 1), QvDeviceWire::loadTimeoutMs);
+    if (!self || !reply)
+        co_return false;
+    const std::optional<QList<int>> merged = parseDeviceDataPacket(reply.reply->payload());
+    co_return merged && merged->contains(id);
 }
 
 QCoro::Task<bool> QvDevice::sysLoadRxData()

@@ -64,9 +64,8 @@ QCoro::Task<bool> Parameter::send(int value, quint64 number)
     // No answer is no refusal: the device may have taken the value (its
     // answer lost or late). Its record says what it holds; a read without an
     // answer leaves that unknown, which is told as a failed write.
-    const quint64 merges = m_merges;
-    co_await m_device->sysReloadParameter(id());
-    if (!self || m_merges == merges)
+    const bool read = co_await m_device->sysReloadParameter(id());
+    if (!self || !read)
         co_return false;
     // A later write has taken this one's place: it shows and tells for both.
     co_return number != m_writes || m_record.value() == value;
@@ -107,7 +106,6 @@ bool Parameter::merge(int min, int max, int def, int value)
     const int latestBefore = latest();
     m_record.setLimits(min, max, def);
     m_record.setValue(value);
-    ++m_merges;
     // Both told once the record is whole again.
     if (limits)
         Q_EMIT limitsChanged();

@@ -94,8 +94,6 @@ private:
     // The value of latest(), while the write numbered m_latestWrite is on its way.
     std::optional<int> m_latest;
     quint64 m_latestWrite = 0;
-    // Records merged from the device so far.
-    quint64 m_merges = 0;
 };
 
 // The device's parameters by id. It owns them for as long as the device lives;
