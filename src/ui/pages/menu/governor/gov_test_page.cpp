@@ -1,6 +1,7 @@
 #include "ui/pages/menu/governor/gov_test_page.h"
 
 #include "settings/l10n/app_localizations.h"
+#include "ui/pages/menu/menu_leave.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -160,7 +161,7 @@ GovTestPage::GovTestPage(QvDevice *device, QWidget *parent)
 
 GovTestPage::~GovTestPage()
 {
-    end(End::left);
+    letGo();
 }
 
 QCoro::Task<> GovTestPage::start(Activity activity)
@@ -172,8 +173,9 @@ QCoro::Task<> GovTestPage::start(Activity activity)
     m_value = 0;
     refresh();
     const QPointer<GovTestPage> self(this);
-    const QPointer<QvDevice> device(this->device());
-    const bool entered = device && co_await device->sysEnterMenu(MenuType::SETUP_MENU, pointOf(activity));
+    // Entered through the leave, so that a leave asked for meanwhile follows it.
+    const QPointer<MenuLeave> way = takeLeave(activity);
+    const bool entered = way && co_await way->enter();
     // Ended meanwhile (closed, left, removed): that end has done the rest.
     if (!self || !m_session.holds(generation))
         co_return;
@@ -195,8 +197,41 @@ void GovTestPage::saveRead()
 
 void GovTestPage::onPageExit()
 {
-    end(End::left);
+    letGo();
     MenuPage::onPageExit();
+}
+
+void GovTestPage::letGo()
+{
+    end(End::left);
+    if (m_leave)
+        m_leave->release(this);
+}
+
+MenuLeave *GovTestPage::takeLeave(Activity activity)
+{
+    QvDevice *dev = device();
+    if (!dev)
+        return nullptr;
+    MenuLeave *leave = MenuLeave::of(this, dev, MenuType::SETUP_MENU, pointOf(activity),
+                                     &AppLocalizations::govTestStillLive);
+    if (m_leave && m_leave != leave)
+        m_leave->release(this);
+    m_leave = leave;
+    connect(m_leave, &MenuLeave::notTaken, this, &GovTestPage::leaveNotTaken, Qt::UniqueConnection);
+    m_leave->present(this);
+    return m_leave;
+}
+
+void GovTestPage::leaveNotTaken()
+{
+    // Told once by the page on screen; from then on the message bar keeps it
+    // with its action to send it again. A start not taken is no leave: its
+    // activity ends with one.
+    if (m_activity || !m_leave || !m_leave->presentedBy(this) || !m_leave->refused())
+        return;
+    showMessage(texts().govTestStillLive());
+    m_leave->release(this);
 }
 
 void GovTestPage::end(End how)
@@ -212,13 +247,15 @@ void GovTestPage::end(End how)
         m_gasMax = m_value;
     // The buttons leave the device where the controller expects it after each
     // activity; then, as after every other end, out of the menus altogether.
+    // That last command is the leave, awaited and told when not taken.
     if (how == End::closed || how == End::saved) {
         if (activity == Activity::gasMinRead || activity == Activity::gasMaxRead)
             enterMenu(MenuType::SETUP_MENU, MenuPoint::POINT_GA);
         else if (activity == Activity::governorTest)
             enterMenu(MenuType::RECEIVER_MENU, MenuPoint::POINT_A);
     }
-    enterMenu(MenuType::NO_MENU, MenuPoint::POINT_A);
+    if (MenuLeave *leave = takeLeave(activity))
+        leave->send(MenuType::NO_MENU, MenuPoint::POINT_A);
     refresh();
 }
 

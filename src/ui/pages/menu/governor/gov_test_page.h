@@ -4,6 +4,8 @@
 #include "ui/pages/menu/scan_panel.h"
 #include "ui/pages/menu/scan_session.h"
 
+#include <QPointer>
+
 #include <array>
 #include <optional>
 
@@ -12,6 +14,7 @@
 class QLabel;
 class QPushButton;
 class GovTestOverlay;
+class MenuLeave;
 
 // The governor's inputs checked with live data: the RPM sensor (sensor
 // test), the throttle channel's lowest and highest position (throttle reads)
@@ -23,7 +26,10 @@ class GovTestOverlay;
 // However an activity ends (its buttons, a failed start, the page left or
 // removed, the device gone) the device is taken out of its menus and the
 // listener slot is emptied where this page holds it: the throttle is never
-// left live behind a page that no longer shows it.
+// left live behind a page that no longer shows it. Each activity's point is
+// entered and left through its MenuLeave, which outlives the page: a leave
+// the device does not take is told by the page while it is shown, and
+// otherwise stands in the message bar until the device takes it.
 class GovTestPage : public MenuPage
 {
     Q_OBJECT
@@ -66,10 +72,17 @@ private:
     enum class End { closed, saved, failedStart, left };
     void end(End how);
     void refresh();
+    // The leave of activity's point, presented by this page from now on.
+    MenuLeave *takeLeave(Activity activity);
+    void leaveNotTaken();
+    // Left or removed: a refusal is no longer this page's to tell.
+    void letGo();
 
     std::optional<Activity> m_activity;
     // A start whose command returns after its activity ended finds it over.
     ScanSession m_session;
+    // The leave of the activity last started.
+    QPointer<MenuLeave> m_leave;
     int m_value = 0;
     int m_gasMin = 0;
     int m_gasMax = 0;

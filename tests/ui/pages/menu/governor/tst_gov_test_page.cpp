@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 using Activity = GovTestPage::Activity;
@@ -204,6 +206,77 @@ private slots:
         QVERIFY(host->messages.isEmpty());
     }
 
+    // The device takes the activity's point but no command out of it: the
+    // page on screen tells it; a page left or removed leaves it standing in
+    // the message bar, whose action sends the leave again until it is taken.
+    void leaveNotTaken_data()
+    {
+        QTest::addColumn<Activity>("activity");
+        QTest::addColumn<End>("end");
+        QTest::addColumn<QList<QByteArray>>("after");
+        QTest::addColumn<bool>("silent"); // unanswered, else refused
+        QTest::newRow("governor test: close refused") << Activity::governorTest << End::close
+                                                      << QList<QByteArray>{hex("000100"), noMenu} << false;
+        QTest::newRow("governor test: close unanswered") << Activity::governorTest << End::close
+                                                         << QList<QByteArray>{hex("000100"), noMenu} << true;
+        QTest::newRow("min: save refused") << Activity::gasMinRead << End::save
+                                           << QList<QByteArray>{hex("00020E"), noMenu} << false;
+        QTest::newRow("governor test: page left") << Activity::governorTest << End::leave
+                                                  << QList<QByteArray>{noMenu} << false;
+        QTest::newRow("max: page removed") << Activity::gasMaxRead << End::remove << QList<QByteArray>{noMenu} << true;
+    }
+    void leaveNotTaken()
+    {
+        QFETCH(Activity, activity);
+        QFETCH(End, end);
+        QFETCH(QList<QByteArray>, after);
+        QFETCH(bool, silent);
+        const QString text = QStringLiteral("The device did not leave the governor test: the throttle output may still "
+                                            "be live. Keep clear of the rotor and send the command again.");
+        rig->setRecord(3000, 0, 4, 0, 1);
+        const auto stuck = std::make_shared<bool>(true);
+        const auto outOfThePoint = [stuck, activity](const FakeDeviceLink::Request &r) {
+            return *stuck && r.cmd == SysCommand::CMDMenuControl && r.payload.size() == 3 && r.payload.at(0) == 0
+                && r.payload != enter(activity);
+        };
+        rig->link.answer = [outOfThePoint, silent](const FakeDeviceLink::Request &r) -> std::optional<QByteArray> {
+            if (!silent && outOfThePoint(r))
+                return QByteArray(1, 1);
+            return std::nullopt;
+        };
+        rig->link.drop = [outOfThePoint, silent](const FakeDeviceLink::Request &r) { return silent && outOfThePoint(r); };
+        QPointer<GovTestPage> page = makePage();
+        page->button(activity)->click();
+        rig->settle();
+        QVERIFY(page->listening());
+        switch (end) {
+        case End::close: page->overlay()->closeButton()->click(); break;
+        case End::save: page->overlay()->saveButton()->click(); break;
+        case End::leave: page->onPageExit(); break;
+        case End::remove: delete page; break;
+        default: QFAIL("not an end of this case");
+        }
+        QVERIFY(rig->runUntil([&] { return !host->messages.isEmpty() || !host->standingTexts().isEmpty(); }, 5000));
+        rig->settle();
+        const bool onScreen = end == End::close || end == End::save;
+        // Told once: by the page on screen, else by the message bar alone.
+        QCOMPARE(host->messages, onScreen ? QStringList{text} : QStringList{});
+        QCOMPARE(host->standingTexts(), QStringList{text + QStringLiteral(" | Send again")});
+        if (page) {
+            QVERIFY(!page->listening());
+            QVERIFY(!page->overlay()->isVisible());
+        }
+        QVERIFY(!rig->device->hasMenuStatusCallback());
+        QCOMPARE(rig->menuCommands(), QList<QByteArray>{enter(activity)} + after);
+        // Sent again and taken: out of the menus, and the message goes.
+        *stuck = false;
+        host->runStandingAction();
+        rig->settle();
+        QVERIFY(host->standingTexts().isEmpty());
+        QCOMPARE(rig->menuCommands().last(), noMenu);
+        QCOMPARE(host->messages.size(), onScreen ? 1 : 0);
+    }
+
     // A page ends only what it started: another page's listener stays.
     void aListenerOfAnotherPageStays()
     {
@@ -236,7 +309,9 @@ private slots:
         QCOMPARE(rig->menuCommands(), (QList<QByteArray>{enter(Activity::governorTest), noMenu}));
     }
 
-    // A start that is never answered closes the card once it timed out.
+    // A start that is never answered closes the card once it timed out. The
+    // device may have taken it, so the leave follows; that one unanswered as
+    // well is told, and nothing of the start itself.
     void unansweredStart()
     {
         rig->link.silentCommands.insert(SysCommand::CMDMenuControl);
@@ -246,7 +321,12 @@ private slots:
         QVERIFY(rig->runUntil([&] { return !page->listening(); }, 3000));
         QVERIFY(!page->overlay()->isVisible());
         QVERIFY(!rig->device->hasMenuStatusCallback());
-        QVERIFY(host->messages.isEmpty());
+        QVERIFY(rig->runUntil([&] { return !host->messages.isEmpty(); }, 3000));
+        rig->settle();
+        QCOMPARE(host->messages, QStringList{QStringLiteral("The device did not leave the governor test: the throttle "
+                                                            "output may still be live. Keep clear of the rotor and send "
+                                                            "the command again.")});
+        QCOMPARE(rig->menuCommands(), (QList<QByteArray>{enter(Activity::gasMinRead), noMenu}));
     }
 
     // The card covers the page: one activity at a time.
